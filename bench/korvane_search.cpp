@@ -1,0 +1,141 @@
+// The engine on the command line, for the benchmark: walks a folder like the
+// program does and writes every hit as "path:line:text".
+//
+//   korvane-search [-i] [-r] TEXT FOLDER
+//
+// -i ignores letter case, -r includes subfolders. Hits go to stdout and
+// nothing else does; the output is gathered in a large buffer so that writing
+// a busy search costs little next to the search itself.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/FolderSpec.h"
+#include "engine/FolderWalk.h"
+#include "engine/LineScanner.h"
+#include "engine/SearchHit.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using korvane::SearchHit;
+
+class OutputFailed : public std::exception {
+ public:
+  const char* what() const noexcept override { return "cannot write the output"; }
+};
+
+class BufferedHitWriter final : public korvane::HitSink {
+ public:
+  static constexpr size_t kCapacity = 1 << 20;
+
+  explicit BufferedHitWriter(std::FILE* out) : out_(out) {
+    buffer_.resize(kCapacity);
+    // Everything reaches stdio in big blocks already; its own buffer would
+    // only add a copy.
+    std::setvbuf(out_, nullptr, _IONBF, 0);
+  }
+
+  void Add(const SearchHit& hit) override {
+    char number[24];
+    const auto [numberEnd, ec] = std::to_chars(number, number + sizeof number, hit.LineNumber);
+    (void)ec;  // 24 bytes hold any int64_t
+    const std::string_view numberText(number, numberEnd - number);
+    const size_t needed = hit.Path.size() + numberText.size() + hit.LineText.size() + 3;
+    if (used_ + needed > buffer_.size()) {
+      Flush();
+      // Only a path far longer than any real one gets here.
+      if (needed > buffer_.size()) buffer_.resize(needed);
+    }
+    char* at = buffer_.data() + used_;
+    at = Append(at, hit.Path);
+    *at++ = ':';
+    at = Append(at, numberText);
+    *at++ = ':';
+    at = Append(at, hit.LineText);
+    *at++ = '\n';
+    used_ = at - buffer_.data();
+  }
+
+  void Flush() {
+    if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_) throw OutputFailed();
+    used_ = 0;
+  }
+
+ private:
+  static char* Append(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+
+  std::FILE* out_;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
+};
+
+class ScanEveryFile final : public korvane::WalkVisitor {
+ public:
+  ScanEveryFile(korvane::LineScanner& scanner, korvane::HitSink& sink)
+      : scanner_(scanner), sink_(sink) {}
+  void SearchFile(const std::string& path) override { scanner_.SearchFile(path, sink_); }
+
+ private:
+  korvane::LineScanner& scanner_;
+  korvane::HitSink& sink_;
+};
+
+int Usage() {
+  std::fputs("usage: korvane-search [-i] [-r] TEXT FOLDER\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool ignoreCase = false;
+  bool subfolders = false;
+  int arg = 1;
+  for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg) {
+    const std::string_view option = argv[arg];
+    if (option == "--") {
+      ++arg;
+      break;
+    }
+    for (const char letter : option.substr(1)) {
+      if (letter == 'i') {
+        ignoreCase = true;
+      } else if (letter == 'r') {
+        subfolders = true;
+      } else {
+        return Usage();
+      }
+    }
+  }
+  if (argc - arg != 2) return Usage();
+  const std::string_view text = argv[arg];
+  const std::string_view folderText = argv[arg + 1];
+
+  try {
+    const std::unique_ptr<korvane::FileSystem> fileSystem = korvane::CreateFileSystem();
+    const korvane::FolderSpec spec = korvane::ParseFolderText(folderText, korvane::AnsiCodePage());
+    if (!fileSystem->HasAttributes(spec.StartFolder)) {
+      std::fprintf(stderr, "korvane-search: no such folder: %.*s\n",
+                   static_cast<int>(folderText.size()), folderText.data());
+      return 2;
+    }
+    BufferedHitWriter writer(stdout);
+    korvane::LineScanner scanner(*fileSystem, text, !ignoreCase, korvane::AnsiCaseFolding());
+    ScanEveryFile visitor(scanner, writer);
+    korvane::FolderWalk(*fileSystem, subfolders, visitor).Walk(spec.StartFolder, spec.Mask);
+    writer.Flush();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "korvane-search: %s\n", error.what());
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,137 @@
+#include "LineScanner.h"
+
+#include <cstring>
+
+#include "ByteText.h"
+#include "Pieces.h"
+
+namespace korvane {
+namespace {
+
+std::string PreparePattern(std::string_view searchText, bool caseSensitive,
+                           const CaseFolding& folding) {
+  const std::string_view text = UpToFirstNul(searchText);
+  return caseSensitive ? std::string(text) : folding.Fold(text);
+}
+
+// A piece holds no CR and no Ctrl-Z, at most one line feed (its last byte),
+// and at most kMaxPieceLength bytes.
+bool PieceCanHold(std::string_view pattern) {
+  const size_t lineFeed = pattern.find('\n');
+  return pattern.size() <= kMaxPieceLength && pattern.find('\r') == pattern.npos &&
+         pattern.find(kCtrlZ) == pattern.npos &&
+         (lineFeed == pattern.npos || lineFeed == pattern.size() - 1);
+}
+
+// The end of the piece starting at `piece`, the region ending at `regionEnd`.
+const char* PieceEnd(const char* piece, const char* regionEnd) {
+  const size_t limit = std::min<size_t>(regionEnd - piece, kMaxPieceLength);
+  const char* lineFeed = static_cast<const char*>(std::memchr(piece, '\n', limit));
+  return lineFeed ? lineFeed + 1 : piece + limit;
+}
+
+}  // namespace
+
+LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
+                         const CaseFolding& folding, size_t blockSize)
+    : fileSystem_(fileSystem),
+      folding_(folding),
+      foldIntoCopy_(!caseSensitive && !folding.IsAsciiLettersOnly()),
+      pattern_(PreparePattern(searchText, caseSensitive, folding)),
+      canMatch_(PieceCanHold(pattern_)),
+      blockSize_(blockSize == 0 ? 1 : blockSize) {
+  if (canMatch_ && !pattern_.empty()) {
+    finder_.emplace(pattern_, !caseSensitive && folding.IsAsciiLettersOnly());
+  }
+}
+
+void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
+  if (!canMatch_) return;
+  std::unique_ptr<InputFile> file = fileSystem_.OpenForReading(path);
+  if (!file) return;
+
+  // Room for one block after the carried start of an unfinished piece.
+  buffer_.resize(blockSize_ + kMaxPieceLength);
+  size_t carried = 0;
+  int64_t piecesBefore = 0;
+  for (;;) {
+    const std::ptrdiff_t got = file->Read(buffer_.data() + carried, blockSize_);
+    bool endOfText = got <= 0;
+    const size_t fresh = got > 0 ? static_cast<size_t>(got) : 0;
+    const size_t length = carried + ApplyTextMode(buffer_.data() + carried, fresh, endOfText);
+    if (endOfText) {
+      // After a failed read, the unfinished piece is dropped.
+      ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.data(), length) : length, piecesBefore,
+                 path, sink);
+      return;
+    }
+    const size_t complete = EndOfCompletePieces(buffer_.data(), length);
+    ScanRegion(complete, piecesBefore, path, sink);
+    carried = length - complete;
+    std::memmove(buffer_.data(), buffer_.data() + complete, carried);
+  }
+}
+
+void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path,
+                             HitSink& sink) {
+  if (length == 0) return;
+  if (pattern_.empty()) return ReportEveryPiece(length, piecesBefore, path, sink);
+
+  const char* const text = buffer_.data();
+  const char* haystack = text;
+  if (foldIntoCopy_) {
+    folded_.resize(buffer_.size());
+    folding_.FoldPieces(text, length, folded_.data());
+    haystack = folded_.data();
+  }
+
+  // Everything before `counted` is counted into `piecesBefore`; it is always
+  // the start of a piece.
+  size_t counted = 0;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = finder_->Find(haystack, length, from);
+    if (at == SubstringFinder::npos) break;
+
+    const char* lastLineFeed = FindLastByte(text + counted, at - counted, '\n');
+    const size_t lineStart = lastLineFeed ? lastLineFeed + 1 - text : counted;
+    piecesBefore += CountPieces(text + counted, lineStart - counted);
+    // Within a line, pieces follow each other every kMaxPieceLength bytes.
+    const size_t pieceInLine = (at - lineStart) / kMaxPieceLength;
+    const size_t pieceStart = lineStart + pieceInLine * kMaxPieceLength;
+    const size_t pieceEnd = PieceEnd(text + pieceStart, text + length) - text;
+    piecesBefore += static_cast<int64_t>(pieceInLine);
+    counted = pieceStart;
+
+    if (at + pattern_.size() > pieceEnd) {
+      from = at + 1;  // runs over the cut of a long line: not in this piece
+      continue;
+    }
+    const size_t textLength = UpToFirstNul({text + pieceStart, pieceEnd - pieceStart}).size();
+    if (at + pattern_.size() <= pieceStart + textLength) {
+      Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
+    }
+    ++piecesBefore;
+    counted = from = pieceEnd;
+  }
+  piecesBefore += CountPieces(text + counted, length - counted);
+}
+
+void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
+                                   HitSink& sink) {
+  const char* piece = buffer_.data();
+  const char* const end = piece + length;
+  while (piece < end) {
+    const char* pieceEnd = PieceEnd(piece, end);
+    const size_t textLength = UpToFirstNul({piece, static_cast<size_t>(pieceEnd - piece)}).size();
+    Report(piece, textLength, ++piecesBefore, path, sink);
+    piece = pieceEnd;
+  }
+}
+
+void LineScanner::Report(const char* piece, size_t pieceLength, int64_t number,
+                         const std::string& path, HitSink& sink) {
+  sink.Add(SearchHit{path, number, TrimBlanksAndControls({piece, pieceLength})});
+}
+
+}  // namespace korvane

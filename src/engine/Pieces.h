@@ -1,0 +1,32 @@
+// The text-mode view of a file: carriage returns are dropped, the first Ctrl-Z
+// ends the file, and the text is read in pieces: up to and including the next
+// line feed, but never more than kMaxPieceLength bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvane {
+
+constexpr size_t kMaxPieceLength = 1023;
+constexpr char kCtrlZ = 0x1A;
+
+// Applies the text-mode rules to freshly read bytes in place. Returns the new
+// length; sets `endOfText` when a Ctrl-Z was found (it and all after it go).
+size_t ApplyTextMode(char* bytes, size_t length, bool& endOfText);
+
+// The number of pieces that begin in [text, text + length). `text` is the start
+// of a piece and `text + length` a piece boundary or the end of the text.
+int64_t CountPieces(const char* text, size_t length);
+
+// The end of the last complete piece in [text, text + length), `text` being the
+// start of a piece: the bytes after it may still grow into a longer piece.
+size_t EndOfCompletePieces(const char* text, size_t length);
+
+// Position of the last `byte` in [text, text + length), or nullptr.
+const char* FindLastByte(const char* text, size_t length, char byte);
+
+// The number of occurrences of `byte` in [text, text + length).
+size_t CountByte(const char* text, size_t length, char byte);
+
+}  // namespace korvane

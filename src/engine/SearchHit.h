@@ -1,0 +1,22 @@
+// One result row and the interface that receives rows.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace korvane {
+
+struct SearchHit {
+  std::string_view Path;      // the file's path exactly as the walk built it
+  int64_t LineNumber;         // the number of the piece in its file, from 1
+  std::string_view LineText;  // the piece up to its first NUL, trimmed of bytes <= 0x20
+};
+
+// Receives hits in the order they are found. The views are valid only during Add.
+class HitSink {
+ public:
+  virtual ~HitSink() = default;
+  virtual void Add(const SearchHit& hit) = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,149 @@
+// Windows: the engine's byte strings go to the ANSI ("A") functions as they are,
+// so names, the code page and the lower-casing are all the system's own, in its
+// ANSI code page. Only disk files are read, so that a pipe or a device reached
+// through a typed path can never block the walk.
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace korvane {
+namespace {
+
+class Win32Enumeration final : public DirectoryEnumeration {
+ public:
+  // `first` is what FindFirstFileA found; the first Next() delivers it.
+  Win32Enumeration(HANDLE find, const WIN32_FIND_DATAA& first) : find_(find), found_(first) {}
+  ~Win32Enumeration() override { FindClose(find_); }
+  Win32Enumeration(const Win32Enumeration&) = delete;
+  Win32Enumeration& operator=(const Win32Enumeration&) = delete;
+
+  bool Next(DirectoryEntry& entry) override {
+    if (finished_) return false;
+    if (havePending_) {
+      havePending_ = false;
+    } else if (!FindNextFileA(find_, &found_)) {
+      // ERROR_NO_MORE_FILES or a failure part-way: either way nothing more comes.
+      finished_ = true;
+      return false;
+    }
+    entry.Name = found_.cFileName;
+    entry.Attributes = found_.dwFileAttributes;
+    return true;
+  }
+
+ private:
+  HANDLE find_;
+  WIN32_FIND_DATAA found_;
+  bool havePending_ = true;
+  bool finished_ = false;
+};
+
+class Win32InputFile final : public InputFile {
+ public:
+  explicit Win32InputFile(HANDLE file) : file_(file) {}
+  ~Win32InputFile() override { CloseHandle(file_); }
+  Win32InputFile(const Win32InputFile&) = delete;
+  Win32InputFile& operator=(const Win32InputFile&) = delete;
+
+  std::ptrdiff_t Read(char* buffer, size_t capacity) override {
+    const DWORD request = static_cast<DWORD>(std::min<size_t>(capacity, MAXDWORD));
+    DWORD got = 0;
+    if (!ReadFile(file_, buffer, request, &got, nullptr)) return -1;
+    return static_cast<std::ptrdiff_t>(got);
+  }
+
+ private:
+  HANDLE file_;
+};
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
+    // The system matches the wildcards, against 8.3 aliases too.
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32Enumeration>(find, found);
+  }
+
+  bool HasAttributes(const std::string& path) override {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+      CloseHandle(file);
+      return nullptr;
+    }
+    return std::make_unique<Win32InputFile>(file);
+  }
+};
+
+bool ConvertsToOneCharacter(const char* bytes, int length) {
+  WCHAR wide[2];
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, length, wide, 2) == 1;
+}
+
+CaseFolding BuildAnsiCaseFolding() {
+  const CodePage& codePage = AnsiCodePage();
+  std::array<unsigned char, 256> single;
+  for (int b = 0; b < 256; ++b) {
+    char byte = static_cast<char>(b);
+    if (!codePage.IsLeadByte(static_cast<unsigned char>(b))) CharLowerBuffA(&byte, 1);
+    single[b] = static_cast<unsigned char>(byte);
+  }
+
+  // Only double-byte characters that lower-case to another well-formed
+  // double-byte character: the folding must keep every length and boundary.
+  std::vector<std::pair<uint16_t, uint16_t>> pairs;
+  for (int lead = 0; lead < 256; ++lead) {
+    if (!codePage.IsLeadByte(static_cast<unsigned char>(lead))) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const char original[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      if (!ConvertsToOneCharacter(original, 2)) continue;
+      char lower[2] = {original[0], original[1]};
+      CharLowerBuffA(lower, 2);
+      if (lower[0] == original[0] && lower[1] == original[1]) continue;
+      if (!codePage.IsLeadByte(static_cast<unsigned char>(lower[0]))) continue;
+      if (!ConvertsToOneCharacter(lower, 2)) continue;
+      pairs.emplace_back(static_cast<uint16_t>(lead << 8 | trail),
+                         static_cast<uint16_t>(static_cast<unsigned char>(lower[0]) << 8 |
+                                               static_cast<unsigned char>(lower[1])));
+    }
+  }
+  return CaseFolding(codePage, single, pairs);
+}
+
+}  // namespace
+
+std::unique_ptr<FileSystem> CreateFileSystem() {
+  return std::make_unique<Win32FileSystem>();
+}
+
+const CodePage& AnsiCodePage() {
+  static const CodePage codePage = [] {
+    const UINT ansi = GetACP();
+    std::array<bool, 256> leadBytes;
+    for (int b = 0; b < 256; ++b) {
+      leadBytes[b] = IsDBCSLeadByteEx(ansi, static_cast<BYTE>(b)) != FALSE;
+    }
+    return CodePage(leadBytes);
+  }();
+  return codePage;
+}
+
+const CaseFolding& AnsiCaseFolding() {
+  static const CaseFolding folding = BuildAnsiCaseFolding();
+  return folding;
+}
+
+}  // namespace korvane

@@ -1,0 +1,196 @@
+#include "engine/FolderWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "support/TempFolder.h"
+
+namespace korvane {
+namespace {
+
+// A scripted tree that logs every enumeration opened and closed, every file
+// handed to the scan and every message-processing point, in order.
+class LoggingTree final : public FileSystem {
+ public:
+  std::map<std::string, std::vector<DirectoryEntry>> folders;
+  std::vector<std::string> log;
+
+  std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
+    const size_t split = pattern.rfind('\\') + 1;
+    const auto found = folders.find(pattern.substr(0, split));
+    if (found == folders.end()) return nullptr;
+    const std::string mask = pattern.substr(split);
+    std::vector<DirectoryEntry> matching;
+    for (const DirectoryEntry& entry : found->second) {
+      const bool matches = mask == "*.*" || (mask.rfind("*.", 0) == 0 && entry.Name.size() >= mask.size() - 1 &&
+                                             entry.Name.ends_with(mask.substr(1)));
+      if (matches) matching.push_back(entry);
+    }
+    if (matching.empty()) return nullptr;
+    log.push_back("open " + pattern);
+    return std::make_unique<Enumeration>(*this, pattern, std::move(matching));
+  }
+  bool HasAttributes(const std::string&) override { return true; }
+  std::unique_ptr<InputFile> OpenForReading(const std::string&) override { return nullptr; }
+
+ private:
+  struct Enumeration final : DirectoryEnumeration {
+    Enumeration(LoggingTree& tree, std::string pattern, std::vector<DirectoryEntry> entries)
+        : tree(tree), pattern(std::move(pattern)), entries(std::move(entries)) {}
+    ~Enumeration() override { tree.log.push_back("close " + pattern); }
+    bool Next(DirectoryEntry& entry) override {
+      if (next == entries.size()) return false;
+      entry = entries[next++];
+      return true;
+    }
+    LoggingTree& tree;
+    std::string pattern;
+    std::vector<DirectoryEntry> entries;
+    size_t next = 0;
+  };
+};
+
+struct LoggingVisitor final : WalkVisitor {
+  explicit LoggingVisitor(std::vector<std::string>& log) : log(log) {}
+  void SearchFile(const std::string& path) override {
+    log.push_back("scan " + path);
+    if (path == throwAt) throw std::runtime_error("out of memory");
+  }
+  void AfterSubfolderEntry() override { log.push_back("messages"); }
+  std::vector<std::string>& log;
+  std::string throwAt;
+};
+
+constexpr uint32_t kFile = kAttributeArchive;
+constexpr uint32_t kFolder = kAttributeDirectory;
+
+LoggingTree SmallTree() {
+  LoggingTree tree;
+  tree.folders["R\\"] = {{".", kFolder},      {"..", kFolder},
+                         {"a.txt", kFile},    {"sub", kFolder},
+                         {"b.log", kFile},    {".git", kFolder},
+                         {"h.txt", kFile | kAttributeHidden},
+                         {"sys", kFolder | kAttributeSystem},
+                         {"ro.txt", kFile | kAttributeReadOnly}};
+  tree.folders["R\\sub\\"] = {{".", kFolder}, {"..", kFolder}, {"c.txt", kFile}};
+  tree.folders["R\\.git\\"] = {{"d.txt", kFile}};
+  tree.folders["R\\sys\\"] = {{"e.txt", kFile}};
+  return tree;
+}
+
+TEST(FolderWalkOrder, FilesFirstThenSubfoldersDepthFirstWithMessagesPerEntry) {
+  LoggingTree tree = SmallTree();
+  LoggingVisitor visitor(tree.log);
+  FolderWalk(tree, true, visitor).Walk("R\\", "*.txt");
+  const std::vector<std::string> expected = {
+      "open R\\*.txt", "scan R\\a.txt", "scan R\\ro.txt", "close R\\*.txt",
+      // Subfolder pass: hidden and system entries never come through.
+      "open R\\*.*", "messages",  // .
+      "messages",                 // ..
+      "messages",                 // a.txt
+      "open R\\sub\\*.txt", "scan R\\sub\\c.txt", "close R\\sub\\*.txt",
+      "open R\\sub\\*.*", "messages", "messages", "messages", "close R\\sub\\*.*",
+      "messages",  // sub, after its subtree
+      "messages",  // b.log
+      "messages",  // .git: not entered
+      "messages",  // ro.txt, the last entry: no next one, still messages
+      "close R\\*.*"};
+  EXPECT_EQ(tree.log, expected);
+}
+
+TEST(FolderWalkOrder, WithoutSubfoldersNoSubfolderPassAndNoMessages) {
+  LoggingTree tree = SmallTree();
+  LoggingVisitor visitor(tree.log);
+  FolderWalk(tree, false, visitor).Walk("R\\", "*.*");
+  const std::vector<std::string> expected = {"open R\\*.*",         "scan R\\a.txt",
+                                             "scan R\\b.log",       "scan R\\ro.txt",
+                                             "close R\\*.*"};
+  EXPECT_EQ(tree.log, expected);
+}
+
+TEST(FolderWalkOrder, ErrorFromTheScanClosesEveryOpenEnumeration) {
+  LoggingTree tree = SmallTree();
+  LoggingVisitor visitor(tree.log);
+  visitor.throwAt = "R\\sub\\c.txt";
+  EXPECT_THROW(FolderWalk(tree, true, visitor).Walk("R\\", "*.txt"), std::runtime_error);
+  std::map<std::string, int> openCount;
+  for (const std::string& line : tree.log) {
+    if (line.rfind("open ", 0) == 0) ++openCount[line.substr(5)];
+    if (line.rfind("close ", 0) == 0) --openCount[line.substr(6)];
+  }
+  for (const auto& [pattern, open] : openCount) EXPECT_EQ(open, 0) << pattern;
+  EXPECT_EQ(tree.log.back(), "close R\\*.*");
+}
+
+TEST(FolderWalkOrder, MissingFolderAndEmptyFolderGiveNothing) {
+  LoggingTree tree;
+  tree.folders["E\\"] = {};
+  LoggingVisitor visitor(tree.log);
+  FolderWalk(tree, true, visitor).Walk("missing\\", "*.*");
+  FolderWalk(tree, true, visitor).Walk("E\\", "*.*");
+  EXPECT_TRUE(tree.log.empty());
+}
+
+// The same rules on real folders, through the system's own enumeration.
+struct CollectingVisitor final : WalkVisitor {
+  void SearchFile(const std::string& path) override { scanned.push_back(path); }
+  void AfterSubfolderEntry() override { ++messagePoints; }
+  std::vector<std::string> scanned;
+  int messagePoints = 0;
+};
+
+TEST(FolderWalkOnDisk, WalksARealTree) {
+  test::TempFolder root;
+  root.WriteFile("top.txt", "x");
+  root.WriteFile("noext", "x");
+  root.WriteFile(".profile", "x");
+  root.WriteFile("sub/inner.txt", "x");
+  root.WriteFile("sub/deeper/deep.txt", "x");
+  root.WriteFile(".git/config", "x");
+  root.MakeFolder("folder.txt");  // named like the mask, but a folder
+  root.MakeFolder("empty");
+
+  auto files = CreateFileSystem();
+  CollectingVisitor all;
+  FolderWalk(*files, true, all).Walk(root.Path(), "*.*");
+  // Files of a folder come before anything below it; sibling order is the file system's.
+  ASSERT_EQ(all.scanned.size(), 5u);
+  std::vector<std::string> topLevel(all.scanned.begin(), all.scanned.begin() + 3);
+  std::sort(topLevel.begin(), topLevel.end());
+  EXPECT_EQ(topLevel, (std::vector<std::string>{root.PathOf(".profile"), root.PathOf("noext"),
+                                                root.PathOf("top.txt")}));
+  EXPECT_EQ(all.scanned[3], root.PathOf("sub/inner.txt"));
+  EXPECT_EQ(all.scanned[4], root.PathOf("sub/deeper/deep.txt"));
+  EXPECT_GT(all.messagePoints, 0);
+
+  CollectingVisitor upper;
+  FolderWalk(*files, true, upper).Walk(root.Path(), "*.TXT");
+  std::sort(upper.scanned.begin(), upper.scanned.end());
+  EXPECT_EQ(upper.scanned,
+            (std::vector<std::string>{root.PathOf("sub/deeper/deep.txt"), root.PathOf("sub/inner.txt"),
+                                      root.PathOf("top.txt")}));
+
+  CollectingVisitor flat;
+  FolderWalk(*files, false, flat).Walk(root.Path(), "*.txt");
+  EXPECT_EQ(flat.scanned, std::vector<std::string>{root.PathOf("top.txt")});
+  EXPECT_EQ(flat.messagePoints, 0);
+}
+
+#if defined(_WIN32)
+TEST(FolderWalkOnDisk, JapaneseNamesEndingInASecondByteBackslash) {
+  test::TempFolder root;
+  // 表 (95 5C) and ソ (83 5C): on Windows their second byte is no separator.
+  root.WriteFile("\x95\x5c/\x83\x5c.txt", "x");
+  auto files = CreateFileSystem();
+  CollectingVisitor visitor;
+  FolderWalk(*files, true, visitor).Walk(root.Path(), "*.txt");
+  EXPECT_EQ(visitor.scanned, std::vector<std::string>{root.PathOf("\x95\x5c/\x83\x5c.txt")});
+}
+#endif
+
+}  // namespace
+}  // namespace korvane

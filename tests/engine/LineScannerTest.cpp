@@ -1,0 +1,239 @@
+#include "engine/LineScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/MemoryFileSystem.h"
+#include "support/RecordingSink.h"
+#include "support/ReferenceScan.h"
+
+namespace korvane {
+namespace {
+
+using test::MemoryFileSystem;
+using test::RecordingSink;
+using test::ReferenceScan;
+using test::Row;
+
+const size_t kBlockSizes[] = {1, 2, 7, 100, 1022, 1023, 1024, 4096, LineScanner::kDefaultBlockSize};
+
+// Shift-JIS with a folding that, besides A-Z, lower-cases fullwidth Ａ (82 60)
+// to ａ (82 81): enough to tell character-aware folding from byte folding.
+const CaseFolding& ShiftJisFolding() {
+  static const CaseFolding folding = [] {
+    std::array<unsigned char, 256> single;
+    for (int b = 0; b < 256; ++b) single[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    return CaseFolding(CodePage::ShiftJis(), single, {{0x8260, 0x8281}});
+  }();
+  return folding;
+}
+
+std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, bool caseSensitive,
+                      size_t blockSize = LineScanner::kDefaultBlockSize,
+                      const CaseFolding& folding = CaseFolding::AsciiLetters(),
+                      size_t readLimit = static_cast<size_t>(-1)) {
+  MemoryFileSystem files;
+  files.Add("f", bytes);
+  files.SetReadLimit(readLimit);
+  RecordingSink sink;
+  LineScanner(files, searchText, caseSensitive, folding, blockSize).SearchFile("f", sink);
+  EXPECT_EQ(files.OpenFiles(), 0);
+  return sink.rows;
+}
+
+std::vector<Row> Rows(std::initializer_list<std::pair<int64_t, std::string>> rows) {
+  std::vector<Row> result;
+  for (const auto& [number, text] : rows) result.push_back(Row{"f", number, text});
+  return result;
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string bytes;
+  std::string searchText;
+  bool caseSensitive;
+  std::vector<Row> expected;
+};
+
+std::vector<ReaderCase> ReaderCases() {
+  const std::string a1022(1022, 'a'), a1023(1023, 'a'), a2045(2045, 'a'), a2046(2046, 'a');
+  return {
+      {"empty file", "", "", true, {}},
+      {"empty search text matches every piece", "x\n\ny", "", true,
+       Rows({{1, "x"}, {2, ""}, {3, "y"}})},
+      {"last line without line feed", "one\ntwo", "two", true, Rows({{2, "two"}})},
+      {"CR LF and LF alike", "ab\r\ncd\r\nab\r\n", "ab", true, Rows({{1, "ab"}, {3, "ab"}})},
+      {"lone CR joins lines", "ab\rcd\nef\r", "bc", true, Rows({{1, "abcd"}})},
+      {"Ctrl-Z ends the file", "hit 1\nhit 2\x1a\nhit 3\n", "hit", true,
+       Rows({{1, "hit 1"}, {2, "hit 2"}})},
+      {"NUL cuts the text of a piece", std::string("abc\0def\nxdef\n", 13), "def", true,
+       Rows({{2, "xdef"}})},
+      {"text before NUL found and shown", std::string("  abc\0def\n", 10), "b", true,
+       Rows({{1, "abc"}})},
+      {"three occurrences one row", "x x x\n", "x", true, Rows({{1, "x x x"}})},
+      {"case ignored finds and shows original", "ABC\nabc\n", "abc", false,
+       Rows({{1, "ABC"}, {2, "abc"}})},
+      {"case respected", "ABC\nabc\n", "abc", true, Rows({{2, "abc"}})},
+      {"search text not trimmed", "word\n a word\n", " word", true, Rows({{2, "a word"}})},
+      {"blank line hit shows empty text", "  \t \nx\n", " ", true, Rows({{1, ""}})},
+      {"pattern ending in LF", "abc\nabcd\nabc", "abc\n", true, Rows({{1, "abc"}})},
+      {"pattern holding inner LF never matches", "ab\ncd\n", "b\nc", true, {}},
+      {"pattern holding CR never matches", "ab\r\ncd\n", "b\r", true, {}},
+      {"search text cut at NUL", "abc\n", std::string("bz\0z", 4), true, {}},
+      {"line of 1022 bytes", a1022 + "\nnext\n", "next", true, Rows({{2, "next"}})},
+      {"line of 1023 bytes", a1023 + "\nnext\n", "", true,
+       Rows({{1, a1023}, {2, ""}, {3, "next"}})},
+      {"line of 2045 bytes", a2045 + "\nnext\n", "next", true, Rows({{3, "next"}})},
+      {"line of 2046 bytes", a2046 + "\nnext\n", "next", true, Rows({{4, "next"}})},
+      {"pattern straddling the cut", std::string(1020, 'a') + "XYZW\n", "XYZW", true, {}},
+      {"pattern in two pieces of a long line", std::string(1010, 'a') + "XY" + std::string(1010, 'b') +
+          "XY\n", "XY", true,
+       Rows({{1, std::string(1010, 'a') + "XY" + std::string(11, 'b')},
+             {2, std::string(999, 'b') + "XY"}})},
+      {"binary bytes", std::string("\x89PNG\r\n\x1b\0\0x\n\xff\xfeZ\n", 15), "Z", true,
+       Rows({{3, "\xff\xfeZ"}})},
+      {"backslash found in a Shift-JIS character", "\x95\x5c\nx\n", "\\", true,
+       Rows({{1, "\x95\x5c"}})},
+  };
+}
+
+TEST(LineScannerReader, EdgeCasesAcrossBlockSizes) {
+  for (const ReaderCase& c : ReaderCases()) {
+    for (size_t blockSize : kBlockSizes) {
+      EXPECT_EQ(Scan(c.bytes, c.searchText, c.caseSensitive, blockSize), c.expected)
+          << c.name << ", block size " << blockSize;
+    }
+    // The reference must tell the same story, or the fuzzing below proves nothing.
+    EXPECT_EQ(ReferenceScan("f", c.bytes, c.searchText, c.caseSensitive,
+                            CaseFolding::AsciiLetters()),
+              c.expected)
+        << c.name << " (reference)";
+  }
+}
+
+TEST(LineScannerReader, SameRowsWhateverTheReadsReturn) {
+  const std::string bytes = "alpha\r\nbeta alpha\r\n" + std::string(3000, 'z') + "alpha\n";
+  const std::vector<Row> expected = Scan(bytes, "alpha", true);
+  ASSERT_EQ(expected.size(), 3u);
+  for (size_t readLimit : {1, 3, 1023, 5000}) {
+    EXPECT_EQ(Scan(bytes, "alpha", true, 4096, CaseFolding::AsciiLetters(), readLimit), expected)
+        << "read limit " << readLimit;
+  }
+}
+
+TEST(LineScannerReader, FailedReadEndsTheFileDroppingThePieceBeingRead) {
+  MemoryFileSystem files;
+  const std::string bytes = "hit one\nhit two\nhit three\n";
+  files.Add("f", bytes, bytes.find("three"));
+  files.SetReadLimit(4);
+  RecordingSink sink;
+  LineScanner(files, "hit", true, CaseFolding::AsciiLetters(), 4).SearchFile("f", sink);
+  EXPECT_EQ(sink.rows, Rows({{1, "hit one"}, {2, "hit two"}}));
+  EXPECT_EQ(files.OpenFiles(), 0);
+}
+
+TEST(LineScannerReader, MissingFileGivesNothing) {
+  MemoryFileSystem files;
+  RecordingSink sink;
+  LineScanner(files, "", true, CaseFolding::AsciiLetters()).SearchFile("nowhere", sink);
+  EXPECT_TRUE(sink.rows.empty());
+}
+
+TEST(LineScannerReader, SinkErrorPassesThroughAndClosesTheFile) {
+  struct Throwing : HitSink {
+    void Add(const SearchHit&) override { throw std::runtime_error("list full"); }
+  } sink;
+  MemoryFileSystem files;
+  files.Add("f", "a\nb\n");
+  LineScanner scanner(files, "b", true, CaseFolding::AsciiLetters());
+  EXPECT_THROW(scanner.SearchFile("f", sink), std::runtime_error);
+  EXPECT_EQ(files.OpenFiles(), 0);
+}
+
+TEST(LineScannerFolding, DoubleByteCharactersFoldAsWholes) {
+  const CaseFolding& sjis = ShiftJisFolding();
+  // Ａ (82 60) is found by ａ (82 81) and by Ａ when case is ignored.
+  EXPECT_EQ(Scan("x\x82\x60y\n", "\x82\x81", false, 64, sjis), Rows({{1, "x\x82\x60y"}}));
+  EXPECT_EQ(Scan("x\x82\x60y\n", "\x82\x60", false, 64, sjis), Rows({{1, "x\x82\x60y"}}));
+  EXPECT_EQ(Scan("x\x82\x60y\n", "\x82\x81", true, 64, sjis), Rows({}));
+  // ア (83 41) ends in the byte of A, which must not become a.
+  EXPECT_EQ(Scan("\x83\x41\n", "a", false, 64, sjis), Rows({}));
+  EXPECT_EQ(Scan("\x83\x41\n", "\x83\x41", false, 64, sjis), Rows({{1, "\x83\x41"}}));
+  // A piece ends after 1023 bytes even inside a character: here the cut falls
+  // between 83 and 41, so the next piece begins with a lone A, which folds.
+  const std::string cut = std::string(1022, 'z') + "\x83\x41" + "\n";
+  EXPECT_EQ(Scan(cut, "a", false, 4096, sjis), Rows({{2, "A"}}));
+}
+
+// Random files from a small alphabet that is rich in the bytes with rules of
+// their own; every case is compared with the plain reference scan.
+TEST(LineScannerDifferential, MatchesTheReferenceOnGeneratedFiles) {
+  std::mt19937 random(20261215);
+  const std::string alphabet = std::string("aAbB \n\n\r\0\x1a\x82\x60\x83\x41\x5c", 16);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  auto makeText = [&](size_t length) {
+    std::string text;
+    while (text.size() < length) {
+      if (pick(40) == 0) {
+        text += std::string(1000 + pick(1100), "ab"[pick(2)]);  // long lines near the cut
+      } else {
+        text += alphabet[pick(alphabet.size())];
+      }
+    }
+    return text;
+  };
+  const char* const patterns[] = {"", "a", "ab", "aB", "b\n", "a\n", "aa", "\\", "\x82\x60",
+                                  "\x82\x81", "A\x82", "\x41", "bbbb", " b"};
+  static const CaseFolding ascii = CaseFolding::AsciiLetters();
+  const CaseFolding* foldings[] = {&ascii, &ShiftJisFolding()};
+
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes = makeText(pick(5000));
+    for (const char* pattern : patterns) {
+      for (bool caseSensitive : {true, false}) {
+        for (const CaseFolding* folding : foldings) {
+          const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, *folding);
+          for (size_t blockSize : {size_t{1}, size_t{9}, size_t{1023}, size_t{1500}, size_t{65536}}) {
+            ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize, *folding), expected)
+                << "round " << round << ", pattern [" << pattern << "], case "
+                << caseSensitive << ", block " << blockSize;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Numbers after lines of every length around the cuts, each line starting at
+// a different offset, so that the counting of long lines is exercised at every
+// alignment of its chunks.
+TEST(LineScannerDifferential, NumbersAfterLinesOfEveryLengthNearTheCut) {
+  std::string bytes;
+  for (size_t length = 1; length < 2100; length += (length > 990 && length < 1300) ? 1 : 37) {
+    bytes += std::string(length % 7, 'b') + "\n" + std::string(length, 'a') + "\nhit\n";
+  }
+  const auto expected = ReferenceScan("f", bytes, "hit", true, CaseFolding::AsciiLetters());
+  ASSERT_GT(expected.back().LineNumber, 1000);
+  for (size_t blockSize : {size_t{4096}, size_t{100000}, LineScanner::kDefaultBlockSize}) {
+    EXPECT_EQ(Scan(bytes, "hit", true, blockSize), expected) << "block " << blockSize;
+  }
+}
+
+TEST(LineScannerDifferential, LongPatternsAndWideFiles) {
+  std::mt19937 random(7);
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "xyzzy"[random() % 5];
+  for (int i = 0; i < 30; ++i) bytes[random() % bytes.size()] = '\n';
+  for (size_t length : {2, 5, 17, 40, 1022, 1023, 1024}) {
+    const size_t at = random() % (bytes.size() - length);
+    const std::string pattern = bytes.substr(at, length);
+    if (pattern.find('\n') != pattern.npos && pattern.back() != '\n') continue;
+    const auto expected = ReferenceScan("f", bytes, pattern, true, CaseFolding::AsciiLetters());
+    EXPECT_EQ(Scan(bytes, pattern, true), expected) << "length " << length;
+    EXPECT_EQ(Scan(bytes, pattern, true, 100), expected) << "length " << length;
+  }
+}
+
+}  // namespace
+}  // namespace korvane
