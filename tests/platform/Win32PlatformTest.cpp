@@ -145,6 +145,8 @@ TEST_F(Win32PlatformTest, AttributesSetBySetFileAttributesShowInEntries) {
   for (const auto& c : cases) {
     ASSERT_TRUE(SetFileAttributesA(folder_.WriteFile(c.name, "x").c_str(), c.attributes)) << c.name;
   }
+  // As on Windows, a leading dot hides nothing (Wine: ShowDotFiles=Y).
+  folder_.WriteFile(".dotfile", "x");
   const std::string hiddenFolder = folder_.MakeFolder("hidden folder");
   ASSERT_TRUE(SetFileAttributesA(hiddenFolder.c_str(), FILE_ATTRIBUTE_HIDDEN));
 
@@ -158,6 +160,8 @@ TEST_F(Win32PlatformTest, AttributesSetBySetFileAttributesShowInEntries) {
   ASSERT_EQ(entries.count("hidden folder"), 1u);
   EXPECT_EQ(entries.at("hidden folder") & (kAttributeHidden | kAttributeDirectory),
             kAttributeHidden | kAttributeDirectory);
+  ASSERT_EQ(entries.count(".dotfile"), 1u);
+  EXPECT_EQ(entries.at(".dotfile") & kept, 0u) << "is ShowDotFiles=Y set in the Wine prefix?";
 }
 
 TEST_F(Win32PlatformTest, HasAttributesForWhatExists) {

@@ -1,0 +1,103 @@
+// The walk and the scan on real folders through the Windows file system, with
+// the attributes, aliases and sharing rules that only it has.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/FolderSpec.h"
+#include "engine/FolderWalk.h"
+#include "engine/LineScanner.h"
+#include "platform/Platform.h"
+#include "support/RecordingSink.h"
+#include "support/TempFolder.h"
+
+namespace korvane {
+namespace {
+
+// Walks and scans as a search run does, collecting the rows.
+class Search final : public WalkVisitor {
+ public:
+  Search(std::string_view searchText, bool includeSubfolders)
+      : files_(CreateFileSystem()),
+        scanner_(*files_, searchText, true, AnsiCaseFolding()),
+        includeSubfolders_(includeSubfolders) {}
+
+  std::vector<test::Row> Run(const std::string& folderText) {
+    const FolderSpec spec = ParseFolderText(folderText, AnsiCodePage());
+    FolderWalk(*files_, includeSubfolders_, *this).Walk(spec.StartFolder, spec.Mask);
+    return sink_.rows;
+  }
+  void SearchFile(const std::string& path) override { scanner_.SearchFile(path, sink_); }
+
+ private:
+  std::unique_ptr<FileSystem> files_;
+  LineScanner scanner_;
+  bool includeSubfolders_;
+  test::RecordingSink sink_;
+};
+
+std::vector<std::string> PathsOf(const std::vector<test::Row>& rows) {
+  std::vector<std::string> paths;
+  for (const test::Row& row : rows) paths.push_back(row.Path);
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(Win32Search, HiddenAndSystemFilesAndFoldersAreSkipped) {
+  test::TempFolder root;
+  const std::string plain = root.WriteFile("plain.txt", "hit\n");
+  const std::string readOnly = root.WriteFile("readonly.txt", "hit\n");
+  SetFileAttributesA(root.WriteFile("hidden.txt", "hit\n").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesA(root.WriteFile("system.txt", "hit\n").c_str(), FILE_ATTRIBUTE_SYSTEM);
+  root.WriteFile("hid/inside.txt", "hit\n");
+  root.WriteFile("sys/inside.txt", "hit\n");
+  const std::string visible = root.WriteFile("open/inside.txt", "hit\n");
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesA(root.PathOf("hid").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesA(root.PathOf("sys").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM);
+
+  EXPECT_EQ(PathsOf(Search("hit", true).Run(root.Path())),
+            (std::vector<std::string>{visible, plain, readOnly}));
+}
+
+TEST(Win32Search, MaskMatchesLetterCaseFreelyAndThroughShortAliases) {
+  test::TempFolder root;
+  const std::string page = root.WriteFile("page.html", "hit\n");
+  const std::string upper = root.WriteFile("a.txt", "hit\n");
+  root.WriteFile("b.text", "hit\n");
+  root.MakeFolder("folder.htm");  // a folder named like the mask is no file
+  EXPECT_EQ(PathsOf(Search("hit", false).Run(root.PathOf("*.htm"))),
+            std::vector<std::string>{page});
+  EXPECT_EQ(PathsOf(Search("hit", false).Run(root.PathOf("*.TXT"))),
+            std::vector<std::string>{upper});
+}
+
+TEST(Win32Search, FileLockedAgainstReadingIsSkippedOthersAreScanned) {
+  test::TempFolder root;
+  const std::string locked = root.WriteFile("a-locked.txt", "hit\n");
+  const std::string writing = root.WriteFile("b-writing.txt", "hit\n");
+  const std::string later = root.WriteFile("c-later.txt", "hit\n");
+  const HANDLE lock = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE writer = CreateFileA(writing.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const auto rows = Search("hit", false).Run(root.Path());
+  CloseHandle(lock);
+  CloseHandle(writer);
+  EXPECT_EQ(PathsOf(rows), (std::vector<std::string>{writing, later}));
+}
+
+TEST(Win32Search, JapaneseFolderAndFileNames) {
+  test::TempFolder root;
+  // 表 and ソ end in 0x5C; 検索 (8C 9F 8D F5) in the text is found by bytes.
+  const std::string path = root.WriteFile("\x95\x5c/\x83\x5c.txt", "x\r\n\x8c\x9f\x8d\xf5\r\n");
+  const auto rows = Search("\x8c\x9f\x8d\xf5", true).Run(root.PathOf("\x95\x5c"));
+  EXPECT_EQ(rows, (std::vector<test::Row>{{path, 2, "\x8c\x9f\x8d\xf5"}}));
+}
+
+}  // namespace
+}  // namespace korvane
