@@ -17,4 +17,8 @@ const CodePage& AnsiCodePage();
 // The lower-casing used when letter case is ignored, built on first use.
 const CaseFolding& AnsiCaseFolding();
 
+// The process's current directory, as the system reports it: no trailing
+// separator except in a drive's (or the file system's) root.
+std::string CurrentDirectory();
+
 }  // namespace korvane

@@ -97,6 +97,16 @@ class PosixFileSystem final : public FileSystem {
 
 std::unique_ptr<FileSystem> CreateFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
+std::string CurrentDirectory() {
+  std::string path(256, '\0');
+  while (getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
 const CodePage& AnsiCodePage() {
   static const CodePage codePage;
   return codePage;

@@ -129,6 +129,14 @@ std::unique_ptr<FileSystem> CreateFileSystem() {
   return std::make_unique<Win32FileSystem>();
 }
 
+std::string CurrentDirectory() {
+  // The size asked for includes the terminating zero; the length copied does not.
+  std::string path(GetCurrentDirectoryA(0, nullptr), '\0');
+  const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(path.size()), path.data());
+  path.resize(length < path.size() ? length : 0);
+  return path;
+}
+
 const CodePage& AnsiCodePage() {
   static const CodePage codePage = [] {
     const UINT ansi = GetACP();

@@ -1,0 +1,143 @@
+// Compiled with the execution character set CP932: the texts below become
+// Shift-JIS bytes.
+#include "SrchFrmF.h"
+
+#include <shellapi.h>
+
+#include <string>
+
+#include "SrchFrmFDefinition.h"
+#include "engine/FolderSpec.h"
+#include "engine/StatusText.h"
+#include "platform/Platform.h"
+#include "ui/Application.h"
+#include "ui/Clipboard.h"
+#include "ui/Dialogs.h"
+#include "ui/Screen.h"
+
+namespace korvane {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char kFolderMissing[] = "指定されたフォルダは存在しません";
+
+// The window is disabled with the hourglass shown while it lives, and enabled
+// again with the default cursor and the focus where it was on every way out.
+class BusyWindow {
+ public:
+  explicit BusyWindow(HWND window) : window_(window), focus_(GetFocus()) {
+    ui::Screen.SetCursor(ui::crHourGlass);
+    EnableWindow(window_, FALSE);
+  }
+  ~BusyWindow() {
+    EnableWindow(window_, TRUE);
+    if (focus_ && IsWindow(focus_) && GetActiveWindow() == window_) SetFocus(focus_);
+    ui::Screen.SetCursor(ui::crDefault);
+  }
+  BusyWindow(const BusyWindow&) = delete;
+  BusyWindow& operator=(const BusyWindow&) = delete;
+
+ private:
+  HWND window_;
+  HWND focus_;
+};
+
+}  // namespace
+
+TForm1::TForm1()
+    : TForm(kMainWindowDefinition),
+      Panel1(Find<TPanel>("Panel1")),
+      Label1(Find<TLabel>("Label1")),
+      Label2(Find<TLabel>("Label2")),
+      CaseSenseCheck(Find<TCheckBox>("CaseSenseCheck")),
+      SubDirCheck(Find<TCheckBox>("SubDirCheck")),
+      BrowseBtn(Find<TButton>("BrowseBtn")),
+      ListView1(Find<TListView>("ListView1")),
+      Panel2(Find<TPanel>("Panel2")),
+      OKBtn(Find<TButton>("OKBtn")),
+      CancelBtn(Find<TButton>("CancelBtn")),
+      btnNew(Find<TButton>("btnNew")),
+      cmbFindText(Find<TComboBox>("cmbFindText")),
+      cmbDir(Find<TComboBox>("cmbDir")),
+      StatusBar1(Find<TStatusBar>("StatusBar1")),
+      files_(CreateFileSystem()) {
+  BrowseBtn->OnClick = [this](TObject* sender) { BrowseBtnClick(sender); };
+  CancelBtn->OnClick = [this](TObject* sender) { CancelBtnClick(sender); };
+  OKBtn->OnClick = [this](TObject* sender) { OKBtnClick(sender); };
+  btnNew->OnClick = [this](TObject* sender) { btnNewClick(sender); };
+  ListView1->OnDblClick = [this](TObject* sender) { ListView1DblClick(sender); };
+  cmbFindText->OnChange = [this](TObject* sender) { cmbFindTextChange(sender); };
+  OnShow = [this](TObject* sender) { FormShow(sender); };
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  DragAcceptFiles(Handle(), TRUE);
+  RunOnCreate();
+}
+
+void TForm1::FormCreate(TObject*) {
+  cmbFindText->SetText(ui::ClipboardText());
+  if (!cmbFindText->Text().empty()) OKBtn->SetEnabled(true);
+}
+
+void TForm1::FormShow(TObject*) {
+  LoadHistory();
+  cmbDir->SetText(CurrentDirectory());
+}
+
+void TForm1::cmbFindTextChange(TObject*) { OKBtn->SetEnabled(!cmbFindText->Text().empty()); }
+
+void TForm1::btnNewClick(TObject*) {
+  CaseSenseCheck->SetChecked(false);
+  SubDirCheck->SetChecked(true);
+  cmbFindText->SetText("");
+  OKBtn->SetEnabled(false);
+  cmbDir->SetText(CurrentDirectory());
+  ListView1->Items().Clear();
+}
+
+void TForm1::CancelBtnClick(TObject*) { Close(); }
+
+void TForm1::OKBtnClick(TObject*) {
+  const std::string folderText = cmbDir->Text();
+  BusyWindow busy(Handle());
+  const FolderSpec spec = ParseFolderText(folderText, AnsiCodePage());
+  ListView1->Items().Clear();
+  if (!files_->HasAttributes(spec.StartFolder)) {
+    ui::ShowMessage(kFolderMissing);
+    return;
+  }
+  SearchFolder(spec.StartFolder, spec.Mask);
+  SaveHistory();
+  StatusBar1->SetSimpleText(StatusText(ListView1->Items().Count()));
+}
+
+void TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
+  // The search text and the case flag are the same for every file of a run.
+  scanner_.emplace(*files_, cmbFindText->Text(), CaseSenseCheck->Checked(), AnsiCaseFolding());
+  struct EndOfWalk {
+    std::optional<LineScanner>& scanner;
+    ~EndOfWalk() { scanner.reset(); }
+  } endOfWalk{scanner_};
+  FolderWalk(*files_, SubDirCheck->Checked(), *this).Walk(folder, mask);
+}
+
+void TForm1::SearchFile(const std::string& path) { scanner_->SearchFile(path, *this); }
+
+void TForm1::Add(const SearchHit& hit) {
+  ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText);
+}
+
+void TForm1::AfterSubfolderEntry() { ui::Application.ProcessMessages(); }
+
+// The search history and its files come with their own change.
+void TForm1::LoadHistory() {}
+void TForm1::SaveHistory() {}
+void TForm1::UpdateHistory(TComboBox*) {}
+
+// Choosing a folder in the shell's browser and opening a hit come with their
+// own change.
+void TForm1::BrowseBtnClick(TObject*) {}
+void TForm1::ListView1DblClick(TObject*) {}
+
+}  // namespace korvane

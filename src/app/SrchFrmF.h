@@ -1,0 +1,74 @@
+// The main window: its controls, its handlers and the search run.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/FileSystem.h"
+#include "engine/FolderWalk.h"
+#include "engine/LineScanner.h"
+#include "ui/Forms.h"
+
+namespace korvane {
+
+using ui::TButton;
+using ui::TCheckBox;
+using ui::TComboBox;
+using ui::TLabel;
+using ui::TListView;
+using ui::TObject;
+using ui::TPanel;
+using ui::TStatusBar;
+
+class TForm1 : public ui::TForm, private WalkVisitor, private HitSink {
+ public:
+  // Builds the window and its controls, registers it as a drop target and
+  // runs FormCreate.
+  TForm1();
+
+  TPanel* const Panel1;
+  TLabel* const Label1;
+  TLabel* const Label2;
+  TCheckBox* const CaseSenseCheck;
+  TCheckBox* const SubDirCheck;
+  TButton* const BrowseBtn;
+  TListView* const ListView1;
+  TPanel* const Panel2;
+  TButton* const OKBtn;
+  TButton* const CancelBtn;
+  TButton* const btnNew;
+  TComboBox* const cmbFindText;
+  TComboBox* const cmbDir;
+  TStatusBar* const StatusBar1;
+
+  void BrowseBtnClick(TObject* sender);
+  void CancelBtnClick(TObject* sender);
+  void OKBtnClick(TObject* sender);
+  void ListView1DblClick(TObject* sender);
+  void FormShow(TObject* sender);
+  void btnNewClick(TObject* sender);
+  void cmbFindTextChange(TObject* sender);
+  void FormCreate(TObject* sender);
+
+  // Walks the folder (and, with SubDirCheck ticked, every folder below it),
+  // adding a row to ListView1 for every matching line of every matching file.
+  void SearchFolder(const std::string& folder, const std::string& mask);
+  // Adds a row for every line of the file that holds the search text.
+  void SearchFile(const std::string& path) override;
+
+  void LoadHistory();
+  void SaveHistory();
+  void UpdateHistory(TComboBox* box);
+
+ private:
+  void AfterSubfolderEntry() override;
+  void Add(const SearchHit& hit) override;
+
+  std::unique_ptr<FileSystem> files_;
+  std::optional<LineScanner> scanner_;  // during a walk: the run's search text and case flag
+};
+
+extern TForm1* Form1;
+
+}  // namespace korvane

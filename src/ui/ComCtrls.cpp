@@ -1,0 +1,62 @@
+#include "ComCtrls.h"
+
+#include <commctrl.h>
+
+namespace korvane::ui {
+
+void TListItems::Add(std::string_view caption, std::string_view first, std::string_view second) {
+  view_.rows_.Add(caption, first, second);
+}
+
+void TListItems::Clear() {
+  view_.rows_.Clear();
+  SendMessageA(view_.Handle(), LVM_DELETEALLITEMS, 0, 0);
+  view_.shownCount_ = 0;
+}
+
+size_t TListItems::Count() const { return view_.rows_.Count(); }
+
+TListItem TListItems::Item(size_t index) const { return TListItem(view_.rows_, index); }
+
+std::optional<TListItem> TListView::Selected() const {
+  const LRESULT index = SendMessageA(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  if (index < 0 || static_cast<size_t>(index) >= rows_.Count()) return std::nullopt;
+  return TListItem(rows_, static_cast<size_t>(index));
+}
+
+void TListView::SyncCount() {
+  if (shownCount_ == rows_.Count()) return;
+  shownCount_ = rows_.Count();
+  SendMessageA(handle_, LVM_SETITEMCOUNT, shownCount_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+LRESULT TListView::Notify(const NMHDR& header) {
+  if (header.code == LVN_GETDISPINFOA) {
+    auto& info = reinterpret_cast<NMLVDISPINFOA&>(const_cast<NMHDR&>(header));
+    LVITEMA& item = info.item;
+    if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && static_cast<size_t>(item.iItem) < rows_.Count()) {
+      const size_t row = static_cast<size_t>(item.iItem);
+      display_ = item.iSubItem == 0 ? rows_.Caption(row) : rows_.SubItem(row, item.iSubItem - 1);
+      item.pszText = display_.data();
+    }
+  } else if (header.code == NM_DBLCLK) {
+    if (OnDblClick) OnDblClick(this);
+  }
+  return 0;
+}
+
+std::string TStatusBar::SimpleText() const {
+  const LRESULT length = LOWORD(SendMessageA(handle_, SB_GETTEXTLENGTHA, SB_SIMPLEID, 0));
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(handle_, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(text.find('\0'));
+  return text;
+}
+
+void TStatusBar::SetSimpleText(std::string_view text) {
+  const std::string terminated(text);
+  SendMessageA(handle_, SB_SETTEXTA, SB_SIMPLEID | SBT_NOBORDERS,
+               reinterpret_cast<LPARAM>(terminated.c_str()));
+}
+
+}  // namespace korvane::ui

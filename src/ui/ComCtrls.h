@@ -1,0 +1,69 @@
+// The result list (a virtual report-style list view over a RowStore) and the
+// status bar.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Control.h"
+#include "RowStore.h"
+
+namespace korvane::ui {
+
+class TListView;
+
+// One row of a list view, read-only.
+class TListItem {
+ public:
+  TListItem(const RowStore& rows, size_t index) : rows_(rows), index_(index) {}
+  size_t Index() const { return index_; }
+  std::string Caption() const { return std::string(rows_.Caption(index_)); }
+  std::string SubItem(int index) const { return std::string(rows_.SubItem(index_, index)); }
+
+ private:
+  const RowStore& rows_;
+  size_t index_;
+};
+
+class TListItems {
+ public:
+  explicit TListItems(TListView& view) : view_(view) {}
+  // Appends a row: its caption and the texts of its two further columns.
+  void Add(std::string_view caption, std::string_view first, std::string_view second);
+  void Clear();
+  size_t Count() const;
+  TListItem Item(size_t index) const;
+
+ private:
+  TListView& view_;
+};
+
+class TListView : public TControl {
+ public:
+  TListView() : items_(*this) {}
+  TNotifyEvent OnDblClick;
+  TListItems& Items() { return items_; }
+  std::optional<TListItem> Selected() const;
+
+  LRESULT Notify(const NMHDR& header) override;
+  // Tells the control how many rows there are. Appending only marks the count
+  // as stale, so that a million appends cost no million control updates; the
+  // form brings it up to date whenever messages are processed.
+  void SyncCount();
+  bool CountIsStale() const { return shownCount_ != rows_.Count(); }
+
+ private:
+  friend class TListItems;
+  RowStore rows_;
+  size_t shownCount_ = 0;
+  std::string display_;  // text handed to the control for one cell
+  TListItems items_;
+};
+
+class TStatusBar : public TControl {
+ public:
+  std::string SimpleText() const;
+  void SetSimpleText(std::string_view text);
+};
+
+}  // namespace korvane::ui

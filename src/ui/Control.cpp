@@ -1,0 +1,29 @@
+#include "Control.h"
+
+namespace korvane::ui {
+
+std::string WindowText(HWND window) {
+  const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const LRESULT copied =
+      SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(copied));
+  return text;
+}
+
+std::string TControl::Text() const { return WindowText(handle_); }
+
+void TControl::SetText(std::string_view text) {
+  if (Text() == text) return;  // an equal text changes nothing at all
+  const std::string terminated(text);
+  SendMessageA(handle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
+}
+
+RECT TControl::BoundsRect() const {
+  RECT rect;
+  GetWindowRect(handle_, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(handle_), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+}  // namespace korvane::ui

@@ -1,0 +1,103 @@
+#include "Dialogs.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Application.h"
+#include "Forms.h"
+#include "Screen.h"
+
+namespace korvane::ui {
+namespace {
+
+constexpr int kTextId = 100;
+
+struct MessageDialog {
+  std::string text;
+  HFONT font = nullptr;
+};
+
+// Sizes and places the text and the button once the dialog exists.
+void LayOut(HWND dialog, const MessageDialog& message) {
+  const HDC dc = GetDC(dialog);
+  const HGDIOBJ previous = SelectObject(dc, message.font);
+  RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
+  DrawTextA(dc, message.text.c_str(), static_cast<int>(message.text.size()), &textRect,
+            DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+  TEXTMETRICA metrics;
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(dialog, dc);
+
+  const int margin = metrics.tmHeight;
+  const int buttonWidth = 75 * metrics.tmHeight / 12, buttonHeight = 25 * metrics.tmHeight / 12;
+  const int clientWidth = std::max<int>(textRect.right, buttonWidth) + 2 * margin;
+  const int clientHeight = textRect.bottom + buttonHeight + 3 * margin;
+
+  const HWND text = GetDlgItem(dialog, kTextId);
+  const HWND ok = GetDlgItem(dialog, IDOK);
+  MoveWindow(text, margin, margin, textRect.right, textRect.bottom, FALSE);
+  MoveWindow(ok, (clientWidth - buttonWidth) / 2, textRect.bottom + 2 * margin, buttonWidth,
+             buttonHeight, FALSE);
+
+  RECT outer{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&outer, GetWindowLongA(dialog, GWL_STYLE), FALSE, GetWindowLongA(dialog, GWL_EXSTYLE));
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  SetWindowPos(dialog, nullptr, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
+               std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2), width, height,
+               SWP_NOZORDER);
+}
+
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto& content = *reinterpret_cast<const MessageDialog*>(lParam);
+      SetWindowTextA(dialog, Application.Title().c_str());
+      const HINSTANCE instance = GetModuleHandleA(nullptr);
+      const HWND text = CreateWindowExA(0, "STATIC", content.text.c_str(),
+                                        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
+                                        0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(kTextId), instance, nullptr);
+      const HWND ok = CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                      0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(IDOK), instance, nullptr);
+      for (HWND control : {dialog, text, ok}) {
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(content.font), FALSE);
+      }
+      LayOut(dialog, content);
+      SetFocus(ok);
+      return FALSE;  // the focus is set
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDOK);
+      return TRUE;
+    case WM_SETCURSOR:
+      if (Screen.ApplyCursor()) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void ShowMessage(std::string_view text) {
+  MessageDialog content{std::string(text), nullptr};
+  const HWND owner = Application.MainForm() ? Application.MainForm()->Handle() : nullptr;
+  content.font = owner ? reinterpret_cast<HFONT>(SendMessageA(owner, WM_GETFONT, 0, 0)) : nullptr;
+  if (content.font == nullptr) content.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+
+  // An empty template: the controls are made in WM_INITDIALOG, in ANSI. The
+  // three empty strings (menu, class, title) follow the 18-byte header.
+  static_assert(sizeof(DLGTEMPLATE) == 18);
+  struct alignas(4) {
+    DLGTEMPLATE header;
+    WORD menu, windowClass, title;
+  } dialogTemplate{};
+  dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  DialogBoxIndirectParamA(GetModuleHandleA(nullptr), &dialogTemplate.header, owner, DialogProc,
+                          reinterpret_cast<LPARAM>(&content));
+}
+
+}  // namespace korvane::ui

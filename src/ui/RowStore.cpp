@@ -1,0 +1,57 @@
+#include "RowStore.h"
+
+#include <cstring>
+
+namespace korvane::ui {
+
+const char* RowStore::Store(std::string_view a, std::string_view b) {
+  const size_t size = a.size() + b.size();
+  char* target;
+  if (size > kChunkSize / 4) {
+    // A long text gets a chunk of its own; the current chunk stays in use.
+    chunks_.push_back(std::make_unique<char[]>(size));
+    target = chunks_.back().get();
+  } else {
+    if (current_ == nullptr || kChunkSize - currentUsed_ < size) {
+      chunks_.push_back(std::make_unique<char[]>(kChunkSize));
+      current_ = chunks_.back().get();
+      currentUsed_ = 0;
+    }
+    target = current_ + currentUsed_;
+    currentUsed_ += size;
+  }
+  if (!a.empty()) std::memcpy(target, a.data(), a.size());
+  if (!b.empty()) std::memcpy(target + a.size(), b.data(), b.size());
+  return target;
+}
+
+void RowStore::Add(std::string_view caption, std::string_view first, std::string_view second) {
+  if (captions_.empty() ||
+      std::string_view(captions_.back().data, captions_.back().length) != caption) {
+    captions_.push_back(Text{Store(caption, {}), static_cast<uint32_t>(caption.size())});
+  }
+  rows_.push_back(Row{static_cast<uint32_t>(captions_.size() - 1),
+                      static_cast<uint32_t>(first.size()), static_cast<uint32_t>(second.size()),
+                      Store(first, second)});
+}
+
+void RowStore::Clear() {
+  rows_.clear();
+  captions_.clear();
+  chunks_.clear();
+  current_ = nullptr;
+  currentUsed_ = 0;
+}
+
+std::string_view RowStore::Caption(size_t row) const {
+  const Text& caption = captions_[rows_[row].caption];
+  return {caption.data, caption.length};
+}
+
+std::string_view RowStore::SubItem(size_t row, int index) const {
+  const Row& r = rows_[row];
+  return index == 0 ? std::string_view(r.texts, r.firstLength)
+                    : std::string_view(r.texts + r.firstLength, r.secondLength);
+}
+
+}  // namespace korvane::ui

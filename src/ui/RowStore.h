@@ -1,0 +1,47 @@
+// The rows of the result list, stored compactly: texts live in large chunks
+// that never move, and a row's caption is stored once for a run of rows with
+// the same caption (all the rows of one file). A million rows cost a few tens
+// of megabytes and no reallocation copies. No OS header.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace korvane::ui {
+
+class RowStore {
+ public:
+  void Add(std::string_view caption, std::string_view first, std::string_view second);
+  void Clear();
+  size_t Count() const { return rows_.size(); }
+
+  std::string_view Caption(size_t row) const;
+  // Sub-item 0 or 1: the row's second and third column.
+  std::string_view SubItem(size_t row, int index) const;
+
+ private:
+  struct Text {
+    const char* data;
+    uint32_t length;
+  };
+  struct Row {
+    uint32_t caption;  // index into captions_
+    uint32_t firstLength;
+    uint32_t secondLength;
+    const char* texts;  // first then second, back to back
+  };
+
+  const char* Store(std::string_view a, std::string_view b);
+
+  static constexpr size_t kChunkSize = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> chunks_;  // owns every text
+  char* current_ = nullptr;                       // the chunk being filled
+  size_t currentUsed_ = 0;
+  std::vector<Text> captions_;
+  std::deque<Row> rows_;
+};
+
+}  // namespace korvane::ui
