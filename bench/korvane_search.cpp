@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
 
   try {
     const std::unique_ptr<korvane::FileSystem> fileSystem = korvane::CreateFileSystem();
-    const korvane::FolderSpec spec = korvane::ParseFolderText(folderText, korvane::AnsiCodePage());
-    if (!fileSystem->HasAttributes(spec.StartFolder)) {
+    const korvane::FolderSpec start = korvane::ParseFolderText(folderText, korvane::AnsiCodePage());
+    if (!fileSystem->HasAttributes(start.StartFolder)) {
       std::fprintf(stderr, "korvane-search: no such folder: %.*s\n",
                    static_cast<int>(folderText.size()), folderText.data());
       return 2;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     BufferedHitWriter writer(stdout);
     korvane::LineScanner scanner(*fileSystem, text, !ignoreCase, korvane::AnsiCaseFolding());
     ScanEveryFile visitor(scanner, writer);
-    korvane::FolderWalk(*fileSystem, subfolders, visitor).Walk(spec.StartFolder, spec.Mask);
+    korvane::FolderWalk(*fileSystem, subfolders, visitor).Walk(start.StartFolder, start.Mask);
     writer.Flush();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "korvane-search: %s\n", error.what());
