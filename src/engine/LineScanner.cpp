@@ -23,13 +23,6 @@ bool PieceCanHold(std::string_view pattern) {
          (lineFeed == pattern.npos || lineFeed == pattern.size() - 1);
 }
 
-// The end of the piece starting at `piece`, the region ending at `regionEnd`.
-const char* PieceEnd(const char* piece, const char* regionEnd) {
-  const size_t limit = std::min<size_t>(regionEnd - piece, kMaxPieceLength);
-  const char* lineFeed = static_cast<const char*>(std::memchr(piece, '\n', limit));
-  return lineFeed ? lineFeed + 1 : piece + limit;
-}
-
 }  // namespace
 
 LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
@@ -39,6 +32,7 @@ LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bo
       foldIntoCopy_(!caseSensitive && !folding.IsAsciiLettersOnly()),
       pattern_(PreparePattern(searchText, caseSensitive, folding)),
       canMatch_(PieceCanHold(pattern_)),
+      keepLineEndCRs_(!foldIntoCopy_ && pattern_.find('\n') == std::string::npos),
       blockSize_(blockSize == 0 ? 1 : blockSize) {
   if (canMatch_ && !pattern_.empty()) {
     finder_.emplace(pattern_, !caseSensitive && folding.IsAsciiLettersOnly());
@@ -58,11 +52,12 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
     const std::ptrdiff_t got = file->Read(buffer_.data() + carried, blockSize_);
     bool endOfText = got <= 0;
     const size_t fresh = got > 0 ? static_cast<size_t>(got) : 0;
-    const size_t length = carried + ApplyTextMode(buffer_.data() + carried, fresh, endOfText);
+    const size_t length =
+        carried + ApplyTextMode(buffer_.data() + carried, fresh, endOfText, keepLineEndCRs_);
     if (endOfText) {
       // After a failed read, the unfinished piece is dropped.
-      ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.data(), length) : length, piecesBefore,
-                 path, sink);
+      ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.data(), length) : length, piecesBefore, path,
+                 sink);
       return;
     }
     const size_t complete = EndOfCompletePieces(buffer_.data(), length);

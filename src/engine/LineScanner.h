@@ -45,6 +45,11 @@ class LineScanner {
   const bool foldIntoCopy_;    // case ignored and folding depends on more than A-Z
   const std::string pattern_;  // as it is looked for in the (folded) text
   const bool canMatch_;        // false when no piece can ever hold the pattern
+  // CR LF is left as read: the pattern holds no LF, so it is found in such
+  // text exactly where it is found with the CRs gone, and the pieces end in the
+  // same places (see Pieces.h). The piece-wise folding counts every byte, so
+  // it gets the text without CRs.
+  const bool keepLineEndCRs_;
   std::optional<SubstringFinder> finder_;
   const size_t blockSize_;
   std::vector<char> buffer_;

@@ -3,70 +3,314 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "SimdLevel.h"
 
 namespace korvane {
 namespace {
+
+// Lines are checked for length a chunk at a time (see CountPiecesOfLines).
+constexpr size_t kChunk = 512;
 
 int64_t PiecesOfLine(size_t lengthWithLineEnd) {
   return static_cast<int64_t>((lengthWithLineEnd + kMaxPieceLength - 1) / kMaxPieceLength);
 }
 
+// ---------------------------------------------------------------------------
+// The first byte from `from` on that text mode acts on: a Ctrl-Z or a CR that
+// goes. With kKeep, a CR goes only when the next of the bytes is not an LF.
+
+template <bool kKeep>
+size_t FindTextModeStopPortable(const char* bytes, size_t from, size_t length) {
+  for (size_t i = from; i < length; ++i) {
+    if (bytes[i] == kCtrlZ) return i;
+    if (bytes[i] == '\r' && !(kKeep && i + 1 < length && bytes[i + 1] == '\n')) return i;
+  }
+  return length;
+}
+
+#if defined(KORVANE_X86_SIMD)
+template <bool kKeep>
+size_t FindTextModeStopSse2(const char* bytes, size_t from, size_t length) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  size_t i = from;
+  // With kKeep, a round also reads the byte after its 16.
+  while (length - i >= 16 + kKeep) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    __m128i goes = _mm_cmpeq_epi8(v, cr);
+    if constexpr (kKeep) {
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+      goes = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), goes);
+    }
+    const int mask = _mm_movemask_epi8(_mm_or_si128(goes, _mm_cmpeq_epi8(v, ctrlZ)));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
+  }
+  return FindTextModeStopPortable<kKeep>(bytes, i, length);
+}
+
+template <bool kKeep>
+KORVANE_AVX2 inline __m256i TextModeStops32(const char* at, __m256i cr, __m256i lf, __m256i ctrlZ) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  __m256i goes = _mm256_cmpeq_epi8(v, cr);
+  if constexpr (kKeep) {
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    goes = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), goes);
+  }
+  return _mm256_or_si256(goes, _mm256_cmpeq_epi8(v, ctrlZ));
+}
+
+template <bool kKeep>
+KORVANE_AVX2 size_t FindTextModeStopAvx2(const char* bytes, size_t from, size_t length) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
+  size_t i = from;
+  while (length - i >= 64 + kKeep) {
+    const __m256i low = TextModeStops32<kKeep>(bytes + i, cr, lf, ctrlZ);
+    const __m256i high = TextModeStops32<kKeep>(bytes + i + 32, cr, lf, ctrlZ);
+    const __m256i either = _mm256_or_si256(low, high);
+    if (!_mm256_testz_si256(either, either)) {
+      const uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
+                                << 32;
+      return i + static_cast<size_t>(__builtin_ctzll(mask));
+    }
+    i += 64;
+  }
+  return FindTextModeStopSse2<kKeep>(bytes, i, length);
+}
+#endif
+
+template <bool kKeep>
+size_t FindTextModeStop(const char* bytes, size_t from, size_t length) {
+  switch (ActiveSimdLevel()) {
+#if defined(KORVANE_X86_SIMD)
+    case SimdLevel::kAvx2:
+      return FindTextModeStopAvx2<kKeep>(bytes, from, length);
+    case SimdLevel::kSse2:
+      return FindTextModeStopSse2<kKeep>(bytes, from, length);
+#endif
+    default:
+      return FindTextModeStopPortable<kKeep>(bytes, from, length);
+  }
+}
+
+// When CRs before LFs stay, the cheaper search for every CR goes first: text
+// without CRs never needs the look at the byte after each one. Once a CR LF
+// turns up, the text most likely has them throughout.
+size_t FindStopKeepingLineEnds(const char* bytes, size_t from, size_t length) {
+  const size_t at = FindTextModeStop<false>(bytes, from, length);
+  const bool keptCr = at + 1 < length && bytes[at] == '\r' && bytes[at + 1] == '\n';
+  return keptCr ? FindTextModeStop<true>(bytes, at + 2, length) : at;
+}
+
+template <bool kKeep>
+size_t FindStop(const char* bytes, size_t from, size_t length) {
+  return kKeep ? FindStopKeepingLineEnds(bytes, from, length)
+               : FindTextModeStop<false>(bytes, from, length);
+}
+
+template <bool kKeep>
+size_t ApplyTextModeTo(char* bytes, size_t length, bool& endOfText) {
+  size_t in = FindStop<kKeep>(bytes, 0, length);
+  size_t out = in;
+  while (in < length) {
+    if (bytes[in] == kCtrlZ) {
+      endOfText = true;
+      break;
+    }
+    // A CR that goes. The bytes are moved down only behind the search, which
+    // therefore still sees what follows each CR as it was read.
+    const size_t next = FindStop<kKeep>(bytes, in + 1, length);
+    std::memmove(bytes + out, bytes + in + 1, next - in - 1);
+    out += next - in - 1;
+    in = next;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Counting line feeds a chunk at a time: from `p` on, the LFs of every whole
+// chunk up to the first chunk that holds none (or less than a chunk before
+// `end`) are added to `lineFeeds`; returns where it stopped.
+
+const char* CountChunkLineFeedsPortable(const char* p, const char* end, int64_t& lineFeeds) {
+  while (static_cast<size_t>(end - p) >= kChunk) {
+    int64_t inChunk = 0;
+    for (size_t i = 0; i < kChunk; ++i) inChunk += p[i] == '\n';
+    if (inChunk == 0) break;
+    lineFeeds += inChunk;
+    p += kChunk;
+  }
+  return p;
+}
+
+#if defined(KORVANE_X86_SIMD)
+const char* CountChunkLineFeedsSse2(const char* p, const char* end, int64_t& lineFeeds) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sums = zero;  // two 64-bit sums
+  while (static_cast<size_t>(end - p) >= kChunk) {
+    // Per-lane counts, at most kChunk / 16 = 32 each.
+    __m128i lanes = zero;
+    for (size_t i = 0; i < kChunk; i += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, lf));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(lanes, zero)) == 0xFFFF) break;
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, zero));
+    p += kChunk;
+  }
+  lineFeeds += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  return p;
+}
+
+KORVANE_AVX2 const char* CountChunkLineFeedsAvx2(const char* p, const char* end,
+                                                 int64_t& lineFeeds) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i sums = zero;  // four 64-bit sums
+  while (static_cast<size_t>(end - p) >= kChunk) {
+    // Two sets of per-lane counts, at most kChunk / 64 = 8 each, so that the
+    // additions of a chunk form two chains, not one.
+    __m256i even = zero, odd = zero;
+    for (size_t i = 0; i < kChunk; i += 64) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+      even = _mm256_sub_epi8(even, _mm256_cmpeq_epi8(a, lf));
+      odd = _mm256_sub_epi8(odd, _mm256_cmpeq_epi8(b, lf));
+    }
+    const __m256i lanes = _mm256_add_epi8(even, odd);
+    if (_mm256_testz_si256(lanes, lanes)) break;
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanes, zero));
+    p += kChunk;
+  }
+  const __m128i half =
+      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  lineFeeds += _mm_cvtsi128_si64(half) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half));
+  return p;
+}
+#endif
+
+const char* CountChunkLineFeeds(const char* p, const char* end, int64_t& lineFeeds) {
+  switch (ActiveSimdLevel()) {
+#if defined(KORVANE_X86_SIMD)
+    case SimdLevel::kAvx2:
+      return CountChunkLineFeedsAvx2(p, end, lineFeeds);
+    case SimdLevel::kSse2:
+      return CountChunkLineFeedsSse2(p, end, lineFeeds);
+#endif
+    default:
+      return CountChunkLineFeedsPortable(p, end, lineFeeds);
+  }
+}
+
+// Pieces of the line [lineStart, lineEnd], lineEnd being its LF.
+int64_t PiecesOfLineEndingAt(const char* lineStart, const char* lineEnd) {
+  const bool keptCr = lineEnd > lineStart && lineEnd[-1] == '\r';
+  return PiecesOfLine(lineEnd + 1 - lineStart - (keptCr ? 1 : 0));
+}
+
 // Pieces in [text, text + length), which ends in a line feed. A line of up to
-// 1022 bytes is one piece. Counting line feeds in 512-byte chunks is exact as
+// 1022 bytes is one piece. Counting line feeds a chunk at a time is exact as
 // long as every chunk holds one: then no line is longer than 1023 bytes. A
 // chunk without a line feed sits inside a long line, which is counted exactly.
 int64_t CountPiecesOfLines(const char* text, size_t length) {
-  constexpr size_t kChunk = 512;
   const char* const end = text + length;
-  const char* lineStart = text;  // start of the line that ends the last chunk
   const char* p = text;
+  const char* lineStart = text;  // of the line running through p, once needed
   int64_t pieces = 0;
-  while (static_cast<size_t>(end - p) >= kChunk) {
-    const size_t lineEnds = CountByte(p, kChunk, '\n');
-    if (lineEnds != 0) {
-      pieces += static_cast<int64_t>(lineEnds);
-      lineStart = FindLastByte(p, kChunk, '\n') + 1;
-      p += kChunk;
-      continue;
-    }
+  for (;;) {
+    const char* stop = CountChunkLineFeeds(p, end, pieces);
+    const bool advanced = stop != p;
+    p = stop;
+    if (static_cast<size_t>(end - p) < kChunk) break;
+    // The chunk at p holds no line feed. If the chunk before it was counted, its
+    // last line feed starts the line that runs through p.
+    if (advanced) lineStart = FindLastByte(p - kChunk, kChunk, '\n') + 1;
     const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
     // The range ends in a line feed, so one is always found.
-    pieces += PiecesOfLine(lineEnd + 1 - lineStart);
+    pieces += PiecesOfLineEndingAt(lineStart, lineEnd);
     p = lineStart = lineEnd + 1;
   }
-  // The line running into this tail began less than 512 bytes before it.
+  // The line running into this tail began less than a chunk before it.
   return pieces + static_cast<int64_t>(CountByte(p, end - p, '\n'));
 }
 
+// ---------------------------------------------------------------------------
+// CountByte
+
+size_t CountBytePortable(const char* text, size_t length, char byte) {
+  size_t count = 0;
+  for (size_t i = 0; i < length; ++i) count += text[i] == byte;
+  return count;
+}
+
+#if defined(KORVANE_X86_SIMD)
+size_t CountByteSse2(const char* text, size_t length, char byte) {
+  size_t count = 0;
+  size_t i = 0;
+  const __m128i wanted = _mm_set1_epi8(byte);
+  while (length - i >= 16) {
+    // Per-lane counters of at most 255 rounds, then summed.
+    const size_t rounds = std::min<size_t>((length - i) / 16, 255);
+    __m128i lanes = _mm_setzero_si128();
+    for (size_t r = 0; r < rounds; ++r, i += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, wanted));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<size_t>(_mm_extract_epi16(sums, 4));
+  }
+  return count + CountBytePortable(text + i, length - i, byte);
+}
+
+KORVANE_AVX2 size_t CountByteAvx2(const char* text, size_t length, char byte) {
+  size_t count = 0;
+  size_t i = 0;
+  const __m256i wanted = _mm256_set1_epi8(byte);
+  while (length - i >= 32) {
+    const size_t rounds = std::min<size_t>((length - i) / 32, 255);
+    __m256i lanes = _mm256_setzero_si256();
+    for (size_t r = 0; r < rounds; ++r, i += 32) {
+      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(block, wanted));
+    }
+    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    count += static_cast<size_t>(_mm_cvtsi128_si32(half)) +
+             static_cast<size_t>(_mm_extract_epi16(half, 4));
+  }
+  return count + CountByteSse2(text + i, length - i, byte);
+}
+#endif
+
 }  // namespace
 
-size_t ApplyTextMode(char* bytes, size_t length, bool& endOfText) {
-  if (const void* ctrlZ = std::memchr(bytes, kCtrlZ, length)) {
-    length = static_cast<const char*>(ctrlZ) - bytes;
-    endOfText = true;
-  }
-  char* const end = bytes + length;
-  char* cr = static_cast<char*>(std::memchr(bytes, '\r', length));
-  if (cr == nullptr) return length;
-  char* out = cr;
-  for (const char* in = cr + 1; in < end;) {
-    const char* next = static_cast<const char*>(std::memchr(in, '\r', end - in));
-    if (next == nullptr) next = end;
-    std::memmove(out, in, next - in);
-    out += next - in;
-    in = next + 1;
-  }
-  return out - bytes;
+size_t ApplyTextMode(char* bytes, size_t length, bool& endOfText, bool keepLineEndCRs) {
+  return keepLineEndCRs ? ApplyTextModeTo<true>(bytes, length, endOfText)
+                        : ApplyTextModeTo<false>(bytes, length, endOfText);
 }
 
 int64_t CountPieces(const char* text, size_t length) {
   const char* lastLineEnd = FindLastByte(text, length, '\n');
   const char* lastLineStart = lastLineEnd ? lastLineEnd + 1 : text;
   const int64_t completeLines = lastLineEnd ? CountPiecesOfLines(text, lastLineStart - text) : 0;
+  // The unfinished line after the last line feed holds no CR.
   return completeLines + PiecesOfLine(text + length - lastLineStart);
+}
+
+const char* PieceEnd(const char* piece, const char* end) {
+  const size_t limit = std::min<size_t>(end - piece, kMaxPieceLength);
+  const char* lineFeed = static_cast<const char*>(std::memchr(piece, '\n', limit));
+  if (lineFeed) return lineFeed + 1;
+  // A kept CR at the limit takes no room, so its LF still fits.
+  if (limit == kMaxPieceLength && piece[limit - 1] == '\r') return piece + limit + 1;
+  return piece + limit;
 }
 
 size_t EndOfCompletePieces(const char* text, size_t length) {
@@ -87,25 +331,16 @@ const char* FindLastByte(const char* text, size_t length, char byte) {
 }
 
 size_t CountByte(const char* text, size_t length, char byte) {
-  size_t count = 0;
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(byte);
-  while (length - i >= 16) {
-    // Per-lane counters of at most 255 rounds, then summed.
-    const size_t rounds = std::min<size_t>((length - i) / 16, 255);
-    __m128i lanes = _mm_setzero_si128();
-    for (size_t r = 0; r < rounds; ++r, i += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, wanted));
-    }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<size_t>(_mm_extract_epi16(sums, 4));
-  }
+  switch (ActiveSimdLevel()) {
+#if defined(KORVANE_X86_SIMD)
+    case SimdLevel::kAvx2:
+      return CountByteAvx2(text, length, byte);
+    case SimdLevel::kSse2:
+      return CountByteSse2(text, length, byte);
 #endif
-  for (; i < length; ++i) count += text[i] == byte;
-  return count;
+    default:
+      return CountBytePortable(text, length, byte);
+  }
 }
 
 }  // namespace korvane

@@ -2,29 +2,137 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "SimdLevel.h"
 
 namespace korvane {
 namespace {
 
 // How often a byte turns up in ordinary text and source files: higher is more
 // common. Only the order matters; it picks the needle's bytes to filter on.
+// The underscore ranks with the common letters: it is rare in prose, but the
+// names it joins are looked for in source files, where it is among the most
+// frequent bytes.
 int Commonness(unsigned char byte) {
   static const char kByFrequency[] =
-      " etaoinsrhldcumfpgwybvkxjqz\nETAOINSRHLDCUMFPGWYBVKXJQZ_0123456789.,;:()=\"'-/*{}<>#\t[]+&!%";
+      " etaoinsr_hldcumfpgwybvkxjqz\nETAOINSRHLDCUMFPGWYBVKXJQZ0123456789.,;:()=\"'-/"
+      "*{}<>#\t[]+&!%";
   const char* at = std::strchr(kByFrequency, static_cast<char>(byte));
   const int length = static_cast<int>(sizeof(kByFrequency) - 1);
   if (byte != 0 && at != nullptr) return 1000 - static_cast<int>(at - kByFrequency);
   return byte >= 0x80 ? 1000 - length - 1 : 0;
 }
 
-bool IsLowerLetter(unsigned char byte) { return byte >= 'a' && byte <= 'z'; }
+bool IsLowerLetter(unsigned char byte) {
+  return byte >= 'a' && byte <= 'z';
+}
 
 unsigned char AsciiLower(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32) : byte;
 }
+
+// What the search loops need of a finder.
+struct Filter {
+  const char* needle;
+  size_t size;
+  bool caseless;
+  size_t firstOffset, secondOffset;
+  unsigned char firstByte, secondByte;
+  unsigned char firstCaseBit, secondCaseBit;
+};
+
+bool MatchesAt(const Filter& f, const char* candidate) {
+  if (!f.caseless) return std::memcmp(candidate, f.needle, f.size) == 0;
+  for (size_t i = 0; i < f.size; ++i) {
+    if (AsciiLower(static_cast<unsigned char>(candidate[i])) !=
+        static_cast<unsigned char>(f.needle[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Each loop tests the candidates from `position` to `lastCandidate`, returning
+// the first match or npos.
+
+size_t FindPortable(const Filter& f, const char* haystack, size_t position, size_t lastCandidate) {
+  for (; position <= lastCandidate; ++position) {
+    const auto a = static_cast<unsigned char>(haystack[position + f.firstOffset] | f.firstCaseBit);
+    const auto b =
+        static_cast<unsigned char>(haystack[position + f.secondOffset] | f.secondCaseBit);
+    if (a == f.firstByte && b == f.secondByte && MatchesAt(f, haystack + position)) {
+      return position;
+    }
+  }
+  return SubstringFinder::npos;
+}
+
+#if defined(KORVANE_X86_SIMD)
+size_t FindSse2(const Filter& f, const char* haystack, size_t position, size_t lastCandidate) {
+  const __m128i first = _mm_set1_epi8(static_cast<char>(f.firstByte));
+  const __m128i second = _mm_set1_epi8(static_cast<char>(f.secondByte));
+  const __m128i firstCase = _mm_set1_epi8(static_cast<char>(f.firstCaseBit));
+  const __m128i secondCase = _mm_set1_epi8(static_cast<char>(f.secondCaseBit));
+  const char* const firstBytes = haystack + f.firstOffset;
+  const char* const secondBytes = haystack + f.secondOffset;
+  // Each round tests the 16 candidates position .. position + 15.
+  while (position <= lastCandidate && lastCandidate - position >= 15) {
+    const __m128i a = _mm_or_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(firstBytes + position)), firstCase);
+    const __m128i b = _mm_or_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(secondBytes + position)), secondCase);
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+    while (mask != 0) {
+      const size_t candidate = position + static_cast<size_t>(__builtin_ctz(mask));
+      if (MatchesAt(f, haystack + candidate)) return candidate;
+      mask &= mask - 1;
+    }
+    position += 16;
+  }
+  return FindPortable(f, haystack, position, lastCandidate);
+}
+
+// The candidates among the 32 from `at` on, as a vector of 0xFF bytes.
+KORVANE_AVX2 inline __m256i Candidates32(const char* firstBytes, const char* secondBytes,
+                                         __m256i first, __m256i second, __m256i firstCase,
+                                         __m256i secondCase) {
+  const __m256i a =
+      _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstBytes)), firstCase);
+  const __m256i b = _mm256_or_si256(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(secondBytes)), secondCase);
+  return _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second));
+}
+
+KORVANE_AVX2 size_t FindAvx2(const Filter& f, const char* haystack, size_t position,
+                             size_t lastCandidate) {
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(f.firstByte));
+  const __m256i second = _mm256_set1_epi8(static_cast<char>(f.secondByte));
+  const __m256i firstCase = _mm256_set1_epi8(static_cast<char>(f.firstCaseBit));
+  const __m256i secondCase = _mm256_set1_epi8(static_cast<char>(f.secondCaseBit));
+  const char* const firstBytes = haystack + f.firstOffset;
+  const char* const secondBytes = haystack + f.secondOffset;
+  // Each round tests the 64 candidates position .. position + 63.
+  while (position <= lastCandidate && lastCandidate - position >= 63) {
+    const __m256i low = Candidates32(firstBytes + position, secondBytes + position, first, second,
+                                     firstCase, secondCase);
+    const __m256i high = Candidates32(firstBytes + position + 32, secondBytes + position + 32,
+                                      first, second, firstCase, secondCase);
+    const __m256i either = _mm256_or_si256(low, high);
+    if (!_mm256_testz_si256(either, either)) {
+      uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                      static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
+                          << 32;
+      while (mask != 0) {
+        const size_t candidate = position + static_cast<size_t>(__builtin_ctzll(mask));
+        if (MatchesAt(f, haystack + candidate)) return candidate;
+        mask &= mask - 1;
+      }
+    }
+    position += 64;
+  }
+  return FindSse2(f, haystack, position, lastCandidate);
+}
+#endif
 
 }  // namespace
 
@@ -51,57 +159,28 @@ SubstringFinder::SubstringFinder(std::string needle, bool asciiCaseless)
   secondCaseBit_ = (caseless_ && IsLowerLetter(secondByte_)) ? 0x20 : 0;
 }
 
-bool SubstringFinder::MatchesAt(const char* candidate) const {
-  if (!caseless_) return std::memcmp(candidate, needle_.data(), needle_.size()) == 0;
-  for (size_t i = 0; i < needle_.size(); ++i) {
-    if (AsciiLower(static_cast<unsigned char>(candidate[i])) !=
-        static_cast<unsigned char>(needle_[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 size_t SubstringFinder::Find(const char* haystack, size_t length, size_t from) const {
   const size_t size = needle_.size();
   if (size > length || from > length - size) return npos;
   const size_t lastCandidate = length - size;
-  size_t position = from;
 
   if (size == 1 && !caseless_) {
     const void* at = std::memchr(haystack + from, firstByte_, length - from);
     return at ? static_cast<const char*>(at) - haystack : npos;
   }
 
-#if defined(__SSE2__)
-  const __m128i first = _mm_set1_epi8(static_cast<char>(firstByte_));
-  const __m128i second = _mm_set1_epi8(static_cast<char>(secondByte_));
-  const __m128i firstCase = _mm_set1_epi8(static_cast<char>(firstCaseBit_));
-  const __m128i secondCase = _mm_set1_epi8(static_cast<char>(secondCaseBit_));
-  // Each round tests the 16 candidates position .. position + 15.
-  while (position <= lastCandidate && lastCandidate - position >= 15) {
-    const __m128i a = _mm_or_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + position + firstOffset_)),
-        firstCase);
-    const __m128i b = _mm_or_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + position + secondOffset_)),
-        secondCase);
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
-    while (mask != 0) {
-      const size_t candidate = position + static_cast<size_t>(__builtin_ctz(mask));
-      if (MatchesAt(haystack + candidate)) return candidate;
-      mask &= mask - 1;
-    }
-    position += 16;
-  }
+  const Filter filter{needle_.data(), size,        caseless_,     firstOffset_,  secondOffset_,
+                      firstByte_,     secondByte_, firstCaseBit_, secondCaseBit_};
+  switch (ActiveSimdLevel()) {
+#if defined(KORVANE_X86_SIMD)
+    case SimdLevel::kAvx2:
+      return FindAvx2(filter, haystack, from, lastCandidate);
+    case SimdLevel::kSse2:
+      return FindSse2(filter, haystack, from, lastCandidate);
 #endif
-  for (; position <= lastCandidate; ++position) {
-    const auto a = static_cast<unsigned char>(haystack[position + firstOffset_] | firstCaseBit_);
-    const auto b = static_cast<unsigned char>(haystack[position + secondOffset_] | secondCaseBit_);
-    if (a == firstByte_ && b == secondByte_ && MatchesAt(haystack + position)) return position;
+    default:
+      return FindPortable(filter, haystack, from, lastCandidate);
   }
-  return npos;
 }
 
 }  // namespace korvane

@@ -20,11 +20,9 @@ class SubstringFinder {
   static constexpr size_t npos = static_cast<size_t>(-1);
 
  private:
-  bool MatchesAt(const char* candidate) const;
-
   std::string needle_;
   bool caseless_;
-  size_t firstOffset_ = 0;   // offsets of the two filter bytes in the needle
+  size_t firstOffset_ = 0;  // offsets of the two filter bytes in the needle
   size_t secondOffset_ = 0;
   unsigned char firstByte_ = 0, secondByte_ = 0;
   unsigned char firstCaseBit_ = 0, secondCaseBit_ = 0;  // 0x20 for letters when caseless

@@ -6,6 +6,9 @@ namespace korvane::ui {
 
 void TListItems::Add(std::string_view caption, std::string_view first, std::string_view second) {
   view_.rows_.Add(caption, first, second);
+  if (!view_.syncPosted_) {
+    view_.syncPosted_ = PostMessageA(GetAncestor(view_.Handle(), GA_ROOT), kSyncListMessage, 0, 0) != FALSE;
+  }
 }
 
 void TListItems::Clear() {
@@ -25,6 +28,7 @@ std::optional<TListItem> TListView::Selected() const {
 }
 
 void TListView::SyncCount() {
+  syncPosted_ = false;
   if (shownCount_ == rows_.Count()) return;
   shownCount_ = rows_.Count();
   SendMessageA(handle_, LVM_SETITEMCOUNT, shownCount_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
@@ -46,9 +50,11 @@ LRESULT TListView::Notify(const NMHDR& header) {
 }
 
 std::string TStatusBar::SimpleText() const {
-  const LRESULT length = LOWORD(SendMessageA(handle_, SB_GETTEXTLENGTHA, SB_SIMPLEID, 0));
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendMessageA(handle_, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.data()));
+  // In simple mode the text is read as part 0. The length may come in
+  // characters rather than bytes: leave room for two bytes each.
+  const LRESULT length = LOWORD(SendMessageA(handle_, SB_GETTEXTLENGTHA, 0, 0));
+  std::string text(2 * static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(handle_, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text.data()));
   text.resize(text.find('\0'));
   return text;
 }

@@ -12,6 +12,9 @@ namespace korvane::ui {
 
 class TListView;
 
+// Posted to the form when a list view's row count has become stale.
+constexpr UINT kSyncListMessage = WM_APP + 1;
+
 // One row of a list view, read-only.
 class TListItem {
  public:
@@ -50,12 +53,12 @@ class TListView : public TControl {
   // as stale, so that a million appends cost no million control updates; the
   // form brings it up to date whenever messages are processed.
   void SyncCount();
-  bool CountIsStale() const { return shownCount_ != rows_.Count(); }
 
  private:
   friend class TListItems;
   RowStore rows_;
   size_t shownCount_ = 0;
+  bool syncPosted_ = false;
   std::string display_;  // text handed to the control for one cell
   TListItems items_;
 };

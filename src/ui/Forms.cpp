@@ -53,8 +53,11 @@ WindowKind KindOf(const ControlDefinition& control) {
     case ControlKind::CheckBox:
       return {"BUTTON", child | tab | BS_AUTOCHECKBOX, 0};
     case ControlKind::Button:
+      // BS_NOTIFY: the form hears of focus changes, to move the default frame.
       return {"BUTTON",
-              child | tab | ((control.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
+              child | tab | BS_NOTIFY |
+                  ((control.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+              0};
     case ControlKind::ListView:
       return {WC_LISTVIEWA,
               child | tab | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOSORTHEADER,
@@ -153,14 +156,6 @@ void TForm::CreateControls() {
       check->SetChecked((control.flags & kChecked) != 0);
     }
     if (control.flags & kDisabled) EnableWindow(window, FALSE);
-    if (control.kind == ControlKind::ComboBox) {
-      // The edit field's height follows the font; make it the designed height.
-      RECT shown;
-      GetWindowRect(window, &shown);
-      const LRESULT itemHeight = SendMessageA(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-      const int correction = Scale(control.height) - (shown.bottom - shown.top);
-      SendMessageA(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight + correction);
-    }
     if (control.kind == ControlKind::ListView) {
       for (size_t i = 0; i < definition_.listColumns.size(); ++i) {
         LVCOLUMNA column{};
@@ -290,6 +285,17 @@ bool TForm::AnyDroppedDown() const {
   });
 }
 
+// As in a dialog: the focused push button is the one Enter presses and wears
+// the default frame; without a focused push button, the default button does.
+void TForm::MarkDefault(TButton* focused) {
+  for (TControl* control : creationOrder_) {
+    auto* button = dynamic_cast<TButton*>(control);
+    if (button == nullptr) continue;
+    const bool isDefault = focused ? button == focused : button->Default;
+    SendMessageA(button->Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON | BS_NOTIFY : BS_PUSHBUTTON | BS_NOTIFY, TRUE);
+  }
+}
+
 void TForm::PressCancel() {
   for (TControl* control : creationOrder_) {
     auto* button = dynamic_cast<TButton*>(control);
@@ -354,7 +360,12 @@ bool TForm::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         const auto found = byId_.find(LOWORD(wParam));
         if (found != byId_.end()) control = found->second;
       }
-      if (control != nullptr) control->Command(HIWORD(wParam));
+      if (control == nullptr) return true;
+      const WORD code = HIWORD(wParam);
+      if (auto* button = dynamic_cast<TButton*>(control); button && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
+        MarkDefault(code == BN_SETFOCUS ? button : nullptr);
+      }
+      control->Command(code);
       return true;
     }
     case WM_NOTIFY: {

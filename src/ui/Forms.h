@@ -64,6 +64,7 @@ class TForm : public TControl {
   void AlignControls(HWND parent);
   void RunFirstShow();
   void PressCancel();
+  void MarkDefault(TButton* focused);
   TControl* ControlOf(HWND window) const;
 
   const FormDefinition& definition_;
@@ -78,8 +79,5 @@ class TForm : public TControl {
   bool shown_ = false;
   bool firstShowPending_ = false;
 };
-
-// Posted to a form when a list view's row count is stale.
-constexpr UINT kSyncListMessage = WM_APP + 1;
 
 }  // namespace korvane::ui

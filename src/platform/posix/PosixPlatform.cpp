@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "WildcardMatch.h"
 #include "platform/Platform.h"
@@ -22,13 +23,48 @@ std::string ToSystemPath(std::string path) {
   return path;
 }
 
+// A folder opened for listing. While it is the folder listed last it stays
+// open after its listing ends: the walk lists every folder twice (files, then
+// subfolders), and the second listing rewinds it instead of opening it again;
+// the files in it are opened relative to it, which saves looking up the whole
+// path for each.
+class OpenFolder {
+ public:
+  OpenFolder(std::string path, DIR* dir) : path_(std::move(path)), dir_(dir) {}
+  ~OpenFolder() { closedir(dir_); }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  // The folder part of the paths it was opened for: up to and including the
+  // last slash, empty for the current directory.
+  const std::string& Path() const { return path_; }
+  DIR* Dir() const { return dir_; }
+  bool Listing() const { return listing_; }
+  void SetListing(bool listing) { listing_ = listing; }
+
+ private:
+  std::string path_;
+  DIR* dir_;
+  bool listing_ = false;
+};
+
+// A path split into its folder part (as in OpenFolder::Path) and its last part.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 class PosixEnumeration final : public DirectoryEnumeration {
  public:
-  PosixEnumeration(DIR* dir, std::string mask) : dir_(dir), mask_(std::move(mask)) {}
-  ~PosixEnumeration() override { closedir(dir_); }
+  PosixEnumeration(std::shared_ptr<OpenFolder> folder, std::string mask)
+      : folder_(std::move(folder)), mask_(std::move(mask)) {
+    folder_->SetListing(true);
+  }
+  ~PosixEnumeration() override { folder_->SetListing(false); }
 
   bool Next(DirectoryEntry& entry) override {
-    while (const dirent* found = readdir(dir_)) {
+    while (const dirent* found = readdir(folder_->Dir())) {
       if (!WildcardMatch(mask_, found->d_name)) continue;
       entry.Name = found->d_name;
       entry.Attributes = IsDirectory(*found) ? kAttributeDirectory : kAttributeArchive;
@@ -42,38 +78,59 @@ class PosixEnumeration final : public DirectoryEnumeration {
     if (found.d_type == DT_DIR) return true;
     if (found.d_type != DT_LNK && found.d_type != DT_UNKNOWN) return false;
     struct stat status;  // follows links, as the walk enters linked folders
-    return fstatat(dirfd(dir_), found.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+    return fstatat(dirfd(folder_->Dir()), found.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
   }
 
-  DIR* dir_;
+  std::shared_ptr<OpenFolder> folder_;
   std::string mask_;
 };
 
 class PosixInputFile final : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, off_t sizeAtOpen) : fd_(fd), sizeAtOpen_(sizeAtOpen) {}
   ~PosixInputFile() override { close(fd_); }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
 
   std::ptrdiff_t Read(char* buffer, size_t capacity) override {
+    if (atEnd_) return 0;
     for (;;) {
       const ssize_t got = read(fd_, buffer, capacity);
-      if (got >= 0 || errno != EINTR) return got;
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0) {
+        total_ += got;
+        // A read that stops short exactly at the size the file had when it was
+        // opened has reached the end: the read that would only return 0 is
+        // saved (most files take one read). A file that has grown since gives
+        // more than that size and is read on until a read returns 0.
+        atEnd_ = static_cast<size_t>(got) < capacity && total_ == sizeAtOpen_;
+      }
+      return got;
     }
   }
 
  private:
   int fd_;
+  off_t sizeAtOpen_;
+  off_t total_ = 0;
+  bool atEnd_ = false;
 };
 
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-    const std::string path = ToSystemPath(pattern);
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return nullptr;
-    return std::make_unique<PosixEnumeration>(dir, path.substr(slash + 1));
+    auto [folder, mask] = SplitPath(ToSystemPath(pattern));
+    std::shared_ptr<OpenFolder> open;
+    if (recent_ && !recent_->Listing() && recent_->Path() == folder) {
+      open = recent_;
+      rewinddir(open->Dir());
+    } else {
+      DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+      if (dir == nullptr) return nullptr;
+      open = std::make_shared<OpenFolder>(std::move(folder), dir);
+      recent_ = open;
+    }
+    return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask));
   }
 
   bool HasAttributes(const std::string& path) override {
@@ -82,20 +139,33 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    const int fd = open(ToSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const std::string systemPath = ToSystemPath(path);
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    int fd = -1;
+    auto [folder, name] = SplitPath(systemPath);
+    if (recent_ && !name.empty() && recent_->Path() == folder) {
+      fd = openat(dirfd(recent_->Dir()), name.c_str(), kFlags);
+    } else {
+      fd = open(systemPath.c_str(), kFlags);
+    }
     if (fd < 0) return nullptr;
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
       close(fd);
       return nullptr;
     }
-    return std::make_unique<PosixInputFile>(fd);
+    return std::make_unique<PosixInputFile>(fd, status.st_size);
   }
+
+ private:
+  std::shared_ptr<OpenFolder> recent_;  // the folder listed last
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> CreateFileSystem() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<FileSystem> CreateFileSystem() {
+  return std::make_unique<PosixFileSystem>();
+}
 
 std::string CurrentDirectory() {
   std::string path(256, '\0');

@@ -1,0 +1,35 @@
+#include "SimdLevel.h"
+
+#include <atomic>
+
+namespace korvane {
+namespace {
+
+SimdLevel DetectSimdLevel() {
+#if defined(KORVANE_X86_SIMD)
+  // Also checks that the system saves the AVX registers.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? SimdLevel::kAvx2 : SimdLevel::kSse2;
+#else
+  return SimdLevel::kPortable;
+#endif
+}
+
+const SimdLevel supported = DetectSimdLevel();
+std::atomic<SimdLevel> active{supported};
+
+}  // namespace
+
+SimdLevel SupportedSimdLevel() {
+  return supported;
+}
+
+SimdLevel ActiveSimdLevel() {
+  return active.load(std::memory_order_relaxed);
+}
+
+void UseSimdLevel(SimdLevel level) {
+  active.store(level < supported ? level : supported, std::memory_order_relaxed);
+}
+
+}  // namespace korvane

@@ -1,0 +1,27 @@
+// Which vector instructions the engine's byte loops use. x86-64 builds carry
+// an SSE2 and an AVX2 version of each loop and pick one at run time; other
+// builds have only the portable loops.
+#pragma once
+
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__SSE2__)
+#define KORVANE_X86_SIMD 1
+#include <immintrin.h>
+// Marks a function that may use AVX2; it is only called after SimdLevel says so.
+#define KORVANE_AVX2 __attribute__((target("avx2")))
+#endif
+
+namespace korvane {
+
+enum class SimdLevel { kPortable, kSse2, kAvx2 };
+
+// The best level that this build and this processor support.
+SimdLevel SupportedSimdLevel();
+
+// The level the loops use: the supported one unless narrowed.
+SimdLevel ActiveSimdLevel();
+
+// Makes the loops use `level`, or the supported level if that is lower; lets
+// the tests check every version of each loop on one machine.
+void UseSimdLevel(SimdLevel level);
+
+}  // namespace korvane

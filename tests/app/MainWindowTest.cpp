@@ -1,0 +1,420 @@
+// The main window under Wine: the real window and controls, driven in process.
+// Compiled with the execution character set CP932, like the program.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "WindowDriver.h"
+#include "app/SrchFrmF.h"
+#include "support/TempFolder.h"
+#include "ui/Application.h"
+#include "ui/Exceptions.h"
+
+namespace korvane {
+namespace {
+
+using test::AnswerDialog;
+using test::DialogSeen;
+using test::ListCount;
+using test::ListRow;
+using test::Pump;
+using test::TypeInto;
+
+const std::string kFound = "個の文字列が見つかりました";
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override { test::SetClipboardText(""); }
+  void TearDown() override {
+    form_.reset();
+    Pump();
+  }
+
+  TForm1& Open() {
+    form_ = std::make_unique<TForm1>();
+    form_->Show(SW_SHOWNORMAL);
+    SetForegroundWindow(form_->Handle());
+    Pump();
+    return *form_;
+  }
+
+  // Types the search text and the folder, then clicks the start button.
+  void Search(const std::string& text, const std::string& folder) {
+    TypeInto(form_->cmbFindText->Handle(), text);
+    TypeInto(form_->cmbDir->Handle(), folder);
+    SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
+    Pump();
+  }
+
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(MainWindow, LayoutAtStart) {
+  TForm1& form = Open();
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 583);
+  EXPECT_EQ(client.bottom, 353);
+  EXPECT_EQ(test::WindowTextOf(form.Handle()), "Korvane Grep");
+
+  struct Expected {
+    ui::TControl* control;
+    RECT bounds;  // left, top, right, bottom in the parent's client area
+  };
+  const Expected expected[] = {
+      {form.Panel1, {0, 0, 583, 113}},         {form.Label1, {16, 12, 76, 24}},
+      {form.Label2, {48, 60, 78, 72}},         {form.cmbFindText, {90, 6, 366, 26}},
+      {form.CaseSenseCheck, {88, 32, 289, 49}}, {form.cmbDir, {88, 57, 302, 77}},
+      {form.BrowseBtn, {307, 56, 369, 76}},     {form.SubDirCheck, {88, 80, 302, 97}},
+      {form.Panel2, {491, 0, 583, 113}},        {form.OKBtn, {9, 8, 84, 28}},
+      {form.CancelBtn, {9, 32, 84, 52}},        {form.btnNew, {9, 56, 84, 76}},
+      {form.ListView1, {0, 113, 583, 338}},     {form.StatusBar1, {0, 338, 583, 353}},
+  };
+  for (const Expected& e : expected) {
+    const RECT r = e.control->BoundsRect();
+    EXPECT_EQ(r.left, e.bounds.left) << e.control->Name();
+    EXPECT_EQ(r.top, e.bounds.top) << e.control->Name();
+    EXPECT_EQ(r.right, e.bounds.right) << e.control->Name();
+    // A combo box's edit field takes its height from the font.
+    const bool combo = e.control == form.cmbFindText || e.control == form.cmbDir;
+    EXPECT_NEAR(r.bottom, e.bounds.bottom, combo ? 2 : 0) << e.control->Name();
+  }
+
+  EXPECT_EQ(form.Label1->Text(), "検索文字列");
+  EXPECT_EQ(form.Label2->Text(), "ﾌｫﾙﾀﾞ");
+  EXPECT_EQ(form.CaseSenseCheck->Text(), "大文字小文字の区別(&C)");
+  EXPECT_EQ(form.SubDirCheck->Text(), "サブディレクトリを含める(&S)");
+  EXPECT_EQ(form.BrowseBtn->Text(), "参照(&B)");
+  EXPECT_EQ(form.OKBtn->Text(), "検索開始");
+  EXPECT_EQ(form.CancelBtn->Text(), "終了");
+  EXPECT_EQ(form.btnNew->Text(), "新しい条件");
+  EXPECT_FALSE(form.CaseSenseCheck->Checked());
+  EXPECT_TRUE(form.SubDirCheck->Checked());
+  EXPECT_FALSE(form.OKBtn->Enabled());
+  EXPECT_TRUE(form.CancelBtn->Enabled());
+  EXPECT_EQ(form.cmbFindText->Text(), "");
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "");
+
+  const char* captions[] = {"パス", "行数", "内容"};
+  const int widths[] = {220, 50, 200};
+  for (int i = 0; i < 3; ++i) {
+    char text[64] = {};
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.pszText = text;
+    column.cchTextMax = sizeof text;
+    ASSERT_TRUE(SendMessageA(form.ListView1->Handle(), LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)));
+    EXPECT_STREQ(text, captions[i]);
+    EXPECT_EQ(column.cx, widths[i]);
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+  }
+  const LONG style = GetWindowLongA(form.ListView1->Handle(), GWL_STYLE);
+  EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+  EXPECT_TRUE(style & LVS_SINGLESEL);
+  EXPECT_FALSE(style & (LVS_SHOWSELALWAYS | LVS_EDITLABELS | LVS_SORTASCENDING | LVS_SORTDESCENDING));
+  EXPECT_FALSE(SendMessageA(form.ListView1->Handle(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) &
+               LVS_EX_FULLROWSELECT);
+
+  // Centred on the screen.
+  RECT outer;
+  GetWindowRect(form.Handle(), &outer);
+  EXPECT_NEAR(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2, 1);
+  EXPECT_NEAR(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2, 1);
+}
+
+TEST_F(MainWindow, DockingFollowsTheWindowSize) {
+  TForm1& form = Open();
+  auto resizeClient = [&](int width, int height) {
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, GetWindowLongA(form.Handle(), GWL_STYLE), FALSE,
+                       GetWindowLongA(form.Handle(), GWL_EXSTYLE));
+    SetWindowPos(form.Handle(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+  };
+  resizeClient(900, 500);
+  EXPECT_EQ(form.Panel1->BoundsRect().right, 900);
+  EXPECT_EQ(form.Panel2->BoundsRect().left, 808);
+  EXPECT_EQ(form.OKBtn->BoundsRect().left, 9);
+  EXPECT_EQ(form.cmbDir->BoundsRect().left, 88);
+  EXPECT_EQ(form.cmbDir->BoundsRect().right, 302);
+  EXPECT_EQ(form.ListView1->BoundsRect().bottom, 485);
+  EXPECT_EQ(form.ListView1->BoundsRect().right, 900);
+  EXPECT_EQ(form.StatusBar1->BoundsRect().top, 485);
+  EXPECT_EQ(form.StatusBar1->BoundsRect().right, 900);
+
+  resizeClient(583, 120);  // lower than the inputs and the status bar
+  EXPECT_EQ(form.Panel1->BoundsRect().bottom, 113);
+  const RECT list = form.ListView1->BoundsRect();
+  EXPECT_EQ(list.bottom - list.top, 0);
+}
+
+TEST_F(MainWindow, TabOrderSkipsTheDisabledStartButton) {
+  TForm1& form = Open();
+  EXPECT_EQ(test::FocusedControl(), form.cmbFindText->Handle());
+  const std::vector<HWND> expected = {form.CaseSenseCheck->Handle(), form.cmbDir->Handle(),
+                                      form.BrowseBtn->Handle(),      form.SubDirCheck->Handle(),
+                                      form.CancelBtn->Handle(),      form.btnNew->Handle(),
+                                      form.ListView1->Handle(),      form.cmbFindText->Handle()};
+  for (HWND next : expected) {
+    test::PressKey(VK_TAB);
+    EXPECT_EQ(test::FocusedControl(), next) << test::WindowTextOf(next);
+  }
+  TypeInto(form.cmbFindText->Handle(), "x");
+  SetFocus(form.SubDirCheck->Handle());
+  test::PressKey(VK_TAB);
+  EXPECT_EQ(test::FocusedControl(), form.OKBtn->Handle());
+}
+
+TEST_F(MainWindow, StartButtonFollowsTheSearchText) {
+  TForm1& form = Open();
+  TypeInto(form.cmbFindText->Handle(), "a");
+  EXPECT_TRUE(form.OKBtn->Enabled());
+  TypeInto(form.cmbFindText->Handle(), "");
+  EXPECT_FALSE(form.OKBtn->Enabled());
+  TypeInto(form.cmbFindText->Handle(), "  ");
+  EXPECT_TRUE(form.OKBtn->Enabled());
+  TypeInto(form.cmbFindText->Handle(), "");
+
+  // Picking an entry of the drop-down list counts as the user's change.
+  form.cmbFindText->Items().Add("picked");
+  SendMessageA(form.cmbFindText->Handle(), CB_SETCURSEL, 0, 0);
+  SendMessageA(form.Panel1->Handle(), WM_COMMAND,
+               MAKEWPARAM(GetDlgCtrlID(form.cmbFindText->Handle()), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(form.cmbFindText->Handle()));
+  EXPECT_EQ(form.cmbFindText->Text(), "picked");
+  EXPECT_TRUE(form.OKBtn->Enabled());
+
+  // A text set from code is no change of the user's.
+  form.cmbFindText->SetText("");
+  EXPECT_TRUE(form.OKBtn->Enabled());
+}
+
+TEST_F(MainWindow, SearchBoxStartsWithTheClipboardText) {
+  struct Case {
+    std::string clipboard;
+    bool picture;
+    std::string text;
+    bool startEnabled;
+  };
+  const Case cases[] = {
+      {"  ", false, "  ", true},
+      {"line one\r\nline two\r\n", false, "line one\r\nline two\r\n", true},
+      {"", true, "", false},
+      {"検索", false, "検索", true},
+  };
+  for (const Case& c : cases) {
+    if (c.picture) {
+      test::SetClipboardPicture();
+    } else {
+      test::SetClipboardText(c.clipboard);
+    }
+    TForm1& form = Open();
+    EXPECT_EQ(form.cmbFindText->Text(), c.text);
+    EXPECT_EQ(form.OKBtn->Enabled(), c.startEnabled);
+    form_.reset();
+  }
+}
+
+TEST_F(MainWindow, FolderBoxStartsWithTheCurrentDirectory) {
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(sizeof previous, previous);
+  test::TempFolder folder;
+  const std::string path = folder.PathOf("sub");
+  folder.MakeFolder("sub");
+  for (const std::string& current : {std::string("C:\\"), path}) {
+    SetCurrentDirectoryA(current.c_str());
+    TForm1& form = Open();
+    EXPECT_EQ(form.cmbDir->Text(), current);
+    form_.reset();
+  }
+  SetCurrentDirectoryA(previous);
+}
+
+TEST_F(MainWindow, SearchRunFillsTheListAndTheStatusBar) {
+  test::TempFolder root;
+  const std::string a = root.WriteFile("a.txt", "one hit\r\nnothing\r\n\tHIT again  \r\n");
+  const std::string b = root.WriteFile("sub/b.txt", "x\nhit\n");
+  root.WriteFile("sub/c.log", "no\n");
+  TForm1& form = Open();
+
+  Search("hit", root.Path());
+  ASSERT_EQ(ListCount(form.ListView1->Handle()), 3);
+  EXPECT_EQ(ListRow(form.ListView1->Handle(), 0), (std::vector<std::string>{a, "1", "one hit"}));
+  EXPECT_EQ(ListRow(form.ListView1->Handle(), 1), (std::vector<std::string>{a, "3", "HIT again"}));
+  EXPECT_EQ(ListRow(form.ListView1->Handle(), 2), (std::vector<std::string>{b, "2", "hit"}));
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "3" + kFound);
+  EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+
+  // The case flag, and a second run that holds only its own rows.
+  SendMessageA(form.CaseSenseCheck->Handle(), BM_CLICK, 0, 0);
+  Search("HIT", root.Path());
+  ASSERT_EQ(ListCount(form.ListView1->Handle()), 1);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+
+  Search("absent", root.Path());
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "0" + kFound);
+
+  // Without subfolders only the folder's own files; with a mask only those.
+  SendMessageA(form.SubDirCheck->Handle(), BM_CLICK, 0, 0);
+  Search("hit", root.Path());
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
+  SendMessageA(form.SubDirCheck->Handle(), BM_CLICK, 0, 0);
+  Search("no", root.PathOf("*.log"));
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
+}
+
+TEST_F(MainWindow, MissingFolderIsReportedAndChangesNothingElse) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\n");
+  TForm1& form = Open();
+  Search("hit", root.Path());
+  ASSERT_EQ(ListCount(form.ListView1->Handle()), 1);
+
+  TypeInto(form.cmbDir->Handle(), root.PathOf("missing"));
+  const DialogSeen dialog =
+      AnswerDialog([&] { SendMessageA(form.OKBtn->Handle(), BM_CLICK, 0, 0); }, VK_ESCAPE);
+  Pump();
+  ASSERT_TRUE(dialog.seen);
+  EXPECT_EQ(dialog.caption, "Korvane Grep");
+  EXPECT_EQ(dialog.texts, std::vector<std::string>{"指定されたフォルダは存在しません"});
+  EXPECT_EQ(dialog.buttons, std::vector<std::string>{"OK"});
+  EXPECT_FALSE(dialog.hasIcon);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+  EXPECT_EQ(form.cmbDir->Text(), root.PathOf("missing"));
+  EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+// Rows show up while the walk goes on: the timer fires inside the walk's
+// message processing and looks at the list while the window is disabled.
+TEST_F(MainWindow, RowsAppearDuringAWalkWithSubfolders) {
+  test::TempFolder root;
+  for (int i = 0; i < 400; ++i) root.WriteFile("d" + std::to_string(i) + "/f.txt", "hit\n");
+  TForm1& form = Open();
+  static HWND list, window;
+  static std::vector<int> seenWhileBusy;
+  list = form.ListView1->Handle();
+  window = form.Handle();
+  seenWhileBusy.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (!IsWindowEnabled(window)) seenWhileBusy.push_back(ListCount(list));
+  });
+  Search("hit", root.Path());
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(ListCount(list), 400);
+  // Some of the rows were already in the list while the walk went on.
+  EXPECT_TRUE(std::any_of(seenWhileBusy.begin(), seenWhileBusy.end(),
+                          [](int count) { return count > 0 && count < 400; }));
+}
+
+TEST_F(MainWindow, EnterStartsTheSearchUnlessAButtonHasTheFocus) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\n");
+  TForm1& form = Open();
+  TypeInto(form.cmbDir->Handle(), root.Path());
+  TypeInto(form.cmbFindText->Handle(), "hit");
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+
+  // On another push button Enter presses that one: here the browse button,
+  // which starts no search, and the new-condition one.
+  SetFocus(form.BrowseBtn->Handle());
+  TypeInto(form.cmbFindText->Handle(), "absent");
+  SetFocus(form.BrowseBtn->Handle());
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+  SetFocus(form.btnNew->Handle());
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
+  EXPECT_EQ(form.cmbFindText->Text(), "");
+  // With no search text the start button is disabled and Enter does nothing.
+  SetFocus(form.cmbFindText->Handle());
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+}
+
+TEST_F(MainWindow, MnemonicsToggleTheCheckBoxes) {
+  TForm1& form = Open();
+  test::PressAltKey('c');
+  EXPECT_TRUE(form.CaseSenseCheck->Checked());
+  test::PressAltKey('s');
+  EXPECT_FALSE(form.SubDirCheck->Checked());
+}
+
+TEST_F(MainWindow, EscClosesUnlessADropDownIsOpen) {
+  TForm1& form = Open();
+  form.cmbDir->Items().Add("entry");
+  SetFocus(form.cmbDir->Handle());
+  SendMessageA(form.cmbDir->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+  Pump();
+  ASSERT_TRUE(form.cmbDir->DroppedDown());
+  test::PressKey(VK_ESCAPE);
+  EXPECT_FALSE(form.cmbDir->DroppedDown());
+  EXPECT_TRUE(IsWindow(form.Handle()));
+  test::PressKey(VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(form.Handle()));
+}
+
+TEST_F(MainWindow, NewConditionResetsTheInputsAndTheList) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\n");
+  TForm1& form = Open();
+  SendMessageA(form.CaseSenseCheck->Handle(), BM_CLICK, 0, 0);
+  SendMessageA(form.SubDirCheck->Handle(), BM_CLICK, 0, 0);
+  Search("hit", root.Path());
+  ASSERT_EQ(ListCount(form.ListView1->Handle()), 1);
+  form.cmbFindText->Items().Add("kept");
+
+  SendMessageA(form.btnNew->Handle(), BM_CLICK, 0, 0);
+  Pump();
+  EXPECT_FALSE(form.CaseSenseCheck->Checked());
+  EXPECT_TRUE(form.SubDirCheck->Checked());
+  EXPECT_EQ(form.cmbFindText->Text(), "");
+  EXPECT_FALSE(form.OKBtn->Enabled());
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  EXPECT_EQ(form.cmbDir->Text(), current);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+  EXPECT_EQ(form.cmbFindText->Items().Count(), 1);
+}
+
+TEST_F(MainWindow, ErrorInAHandlerIsShownInTheErrorBox) {
+  TForm1& form = Open();
+  struct Case {
+    std::string message, shown;
+  };
+  const Case cases[] = {{"ファイルが壊れています", "ファイルが壊れています."},
+                        {"disk full", "disk full."},
+                        {"done.", "done."},
+                        {"stop!", "stop!"},
+                        {"(x)", "(x)"}};
+  for (const Case& c : cases) {
+    form.cmbFindText->OnChange = [&](ui::TObject*) { throw ui::Exception(c.message); };
+    const DialogSeen box = AnswerDialog([&] { TypeInto(form.cmbFindText->Handle(), "x"); });
+    ASSERT_TRUE(box.seen) << c.message;
+    EXPECT_EQ(box.caption, "Korvane Grep");
+    EXPECT_EQ(box.texts, std::vector<std::string>{c.shown});
+    EXPECT_TRUE(box.hasIcon);
+    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+  }
+  // The window goes on working after the error.
+  EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+}  // namespace
+}  // namespace korvane
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  korvane::ui::Application.Initialize();
+  korvane::ui::Application.SetTitle("Korvane Grep");
+  return RUN_ALL_TESTS();
+}

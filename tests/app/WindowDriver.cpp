@@ -1,0 +1,159 @@
+#include "WindowDriver.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "ui/Application.h"
+
+namespace korvane::test {
+
+void Pump(int rounds) {
+  for (int i = 0; i < rounds; ++i) {
+    ui::Application.ProcessMessages();
+    Sleep(1);
+  }
+}
+
+void TypeInto(HWND comboBox, const std::string& text) {
+  const HWND edit = FindWindowExA(comboBox, nullptr, "Edit", nullptr);
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  Pump();
+}
+
+void PressKey(WORD key) {
+  const HWND target = GetFocus();
+  const UINT scan = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+  PostMessageA(target, WM_KEYDOWN, key, 1 | (scan << 16));
+  if (key == VK_RETURN || key == VK_ESCAPE) {
+    PostMessageA(target, WM_CHAR, key == VK_RETURN ? '\r' : 0x1b, 1 | (scan << 16));
+  }
+  PostMessageA(target, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000u);
+  Pump();
+}
+
+void PressAltKey(char letter) {
+  const HWND target = GetFocus();
+  const LPARAM altDown = 1 | (1 << 29);
+  PostMessageA(target, WM_SYSKEYDOWN, VK_MENU, altDown);
+  PostMessageA(target, WM_SYSCHAR, static_cast<WPARAM>(letter), altDown);
+  PostMessageA(target, WM_SYSKEYUP, VK_MENU, altDown | 0xC0000000u);
+  Pump();
+}
+
+HWND FocusedControl() {
+  HWND focus = GetFocus();
+  char className[32] = {};
+  GetClassNameA(GetParent(focus), className, sizeof className);
+  if (lstrcmpiA(className, "ComboBox") == 0) focus = GetParent(focus);
+  return focus;
+}
+
+std::string WindowTextOf(HWND window) {
+  char text[4096] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+namespace {
+
+struct DialogWatch {
+  DialogSeen seen;
+  WORD answerKey = VK_RETURN;
+};
+DialogWatch* watch = nullptr;
+
+BOOL CALLBACK RecordChild(HWND child, LPARAM) {
+  char className[32] = {};
+  GetClassNameA(child, className, sizeof className);
+  const LONG style = GetWindowLongA(child, GWL_STYLE);
+  if (lstrcmpiA(className, "Static") == 0) {
+    if ((style & SS_TYPEMASK) == SS_ICON) {
+      watch->seen.hasIcon = true;
+    } else {
+      const std::string text = WindowTextOf(child);
+      if (!text.empty()) watch->seen.texts.push_back(text);
+    }
+  } else if (lstrcmpiA(className, "Button") == 0) {
+    watch->seen.buttons.push_back(WindowTextOf(child));
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (lstrcmpA(className, "#32770") == 0 && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK LookForDialog(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr || watch == nullptr || watch->seen.seen) return;
+  watch->seen.seen = true;
+  watch->seen.caption = WindowTextOf(dialog);
+  EnumChildWindows(dialog, RecordChild, 0);
+  // The key goes to the dialog's focused control, as typing would.
+  const HWND focus = GetFocus();
+  const HWND target = (focus && IsChild(dialog, focus)) ? focus : dialog;
+  PostMessageA(target, WM_KEYDOWN, watch->answerKey, 1);
+  PostMessageA(target, WM_KEYUP, watch->answerKey, 1 | 0xC0000000u);
+}
+
+}  // namespace
+
+DialogSeen AnswerDialog(const std::function<void()>& action, WORD answerKey) {
+  DialogWatch current;
+  current.answerKey = answerKey;
+  watch = &current;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, LookForDialog);
+  action();
+  KillTimer(nullptr, timer);
+  watch = nullptr;
+  return current.seen;
+}
+
+int ListCount(HWND listView) {
+  return static_cast<int>(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::vector<std::string> ListRow(HWND listView, int row) {
+  std::vector<std::string> cells;
+  for (int column = 0; column < 3; ++column) {
+    char text[2048] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(listView, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    cells.push_back(text);
+  }
+  return cells;
+}
+
+void SetClipboardText(const std::string& text) {
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+}
+
+void SetClipboardPicture() {
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  const HDC screen = GetDC(nullptr);
+  SetClipboardData(CF_BITMAP, CreateCompatibleBitmap(screen, 8, 8));
+  ReleaseDC(nullptr, screen);
+  CloseClipboard();
+}
+
+}  // namespace korvane::test

@@ -1,0 +1,52 @@
+// Drives the real main window in process, as a user would: typing into the
+// boxes the way a keyboard does (so change notifications fire), pressing keys
+// through the application's message loop, clicking buttons, and answering a
+// modal dialog from a timer while it runs its own loop.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korvane::test {
+
+// Handles every pending message, a few rounds, so that posted work lands.
+void Pump(int rounds = 3);
+
+// Replaces the edit text of a combo box as typing does.
+void TypeInto(HWND comboBox, const std::string& text);
+
+// Posts a key press (down and up) to the focused window and pumps.
+void PressKey(WORD key);
+// Alt with a letter, as the system delivers it.
+void PressAltKey(char letter);
+
+// The control that has the focus: a combo box for its inner edit field.
+HWND FocusedControl();
+
+std::string WindowTextOf(HWND window);
+
+// What a modal dialog showed when it was answered.
+struct DialogSeen {
+  bool seen = false;
+  std::string caption;
+  std::vector<std::string> texts;    // the static texts
+  std::vector<std::string> buttons;  // the buttons' captions
+  bool hasIcon = false;
+};
+
+// Runs `action`; whenever a modal dialog of this thread shows up meanwhile,
+// records it and presses its button with `answerKey` (VK_RETURN or VK_ESCAPE).
+DialogSeen AnswerDialog(const std::function<void()>& action, WORD answerKey = VK_RETURN);
+
+// The texts of one row of a list view, read from the control itself.
+std::vector<std::string> ListRow(HWND listView, int row);
+int ListCount(HWND listView);
+
+// Puts text (CF_TEXT), a picture only, or nothing on the clipboard.
+void SetClipboardText(const std::string& text);
+void SetClipboardPicture();
+
+}  // namespace korvane::test
