@@ -112,6 +112,75 @@ size_t FindStop(const char* bytes, size_t from, size_t length) {
                : FindTextModeStop<false>(bytes, from, length);
 }
 
+#if defined(KORVANE_X86_SIMD)
+// Shuffles that drop byte k of 16 and move the bytes after it down by one;
+// the one for k = 16 keeps all.
+struct DropByteShuffles {
+  alignas(16) unsigned char control[17][16];
+  constexpr DropByteShuffles() : control() {
+    for (int k = 0; k <= 16; ++k) {
+      for (int i = 0; i < 16; ++i) {
+        control[k][i] = static_cast<unsigned char>(i < k ? i : (i + 1 < 16 ? i + 1 : 15));
+      }
+    }
+  }
+};
+constexpr DropByteShuffles kDropByte;
+
+KORVANE_AVX2 inline __m128i DropByte(__m128i half, int k) {
+  return _mm_shuffle_epi8(half,
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(kDropByte.control[k])));
+}
+
+// Drops the bytes of `half` marked in `marks`; the kept bytes come first. One
+// shuffle, which keeps all when nothing is marked, serves the usual case
+// without a branch; further marks (blank CR LF lines) take one more each.
+KORVANE_AVX2 inline __m128i DropBytes(__m128i half, unsigned marks) {
+  int k = __builtin_ctz(marks | 0x10000);
+  half = DropByte(half, k);
+  // The marks above k have moved down by one.
+  marks = (marks >> k >> 1) << k;
+  while (marks != 0) {
+    k = __builtin_ctz(marks);
+    half = DropByte(half, k);
+    marks = (marks >> k >> 1) << k;
+  }
+  return half;
+}
+
+// Moves the bytes from `in` on down to `out`, 32 at a time, leaving out the
+// CRs that go, until less than a round is left or a round holds a Ctrl-Z.
+// Each round stores only over bytes it has already loaded: out <= in.
+template <bool kKeep>
+KORVANE_AVX2 void DropCrsAvx2(char* bytes, size_t& inOut, size_t& outOut, size_t length) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
+  size_t in = inOut, out = outOut;
+  while (length - in >= 32 + kKeep) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + in));
+    const __m256i isCtrlZ = _mm256_cmpeq_epi8(v, ctrlZ);
+    if (!_mm256_testz_si256(isCtrlZ, isCtrlZ)) break;
+    __m256i goes = _mm256_cmpeq_epi8(v, cr);
+    if constexpr (kKeep) {
+      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + in + 1));
+      goes = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), goes);
+    }
+    const auto marks = static_cast<uint32_t>(_mm256_movemask_epi8(goes));
+    const unsigned lowMarks = marks & 0xFFFF, highMarks = marks >> 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + out),
+                     DropBytes(_mm256_castsi256_si128(v), lowMarks));
+    out += 16 - static_cast<size_t>(__builtin_popcount(lowMarks));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + out),
+                     DropBytes(_mm256_extracti128_si256(v, 1), highMarks));
+    out += 16 - static_cast<size_t>(__builtin_popcount(highMarks));
+    in += 32;
+  }
+  inOut = in;
+  outOut = out;
+}
+#endif
+
 template <bool kKeep>
 size_t ApplyTextModeTo(char* bytes, size_t length, bool& endOfText) {
   size_t in = FindStop<kKeep>(bytes, 0, length);
@@ -121,11 +190,16 @@ size_t ApplyTextModeTo(char* bytes, size_t length, bool& endOfText) {
       endOfText = true;
       break;
     }
-    // A CR that goes. The bytes are moved down only behind the search, which
-    // therefore still sees what follows each CR as it was read.
-    const size_t next = FindStop<kKeep>(bytes, in + 1, length);
-    std::memmove(bytes + out, bytes + in + 1, next - in - 1);
-    out += next - in - 1;
+    ++in;  // a CR that goes
+           // The bytes are moved down only behind the search, which therefore still
+           // sees what follows each CR as it was read. Once one CR has gone, every
+           // byte after it moves: with AVX2, many at a time, whatever they hold.
+#if defined(KORVANE_X86_SIMD)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2) DropCrsAvx2<kKeep>(bytes, in, out, length);
+#endif
+    const size_t next = FindStop<kKeep>(bytes, in, length);
+    std::memmove(bytes + out, bytes + in, next - in);
+    out += next - in;
     in = next;
   }
   return out;

@@ -9,7 +9,8 @@ SimdLevel DetectSimdLevel() {
 #if defined(KORVANE_X86_SIMD)
   // Also checks that the system saves the AVX registers.
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? SimdLevel::kAvx2 : SimdLevel::kSse2;
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") ? SimdLevel::kAvx2
+                                                                            : SimdLevel::kSse2;
 #else
   return SimdLevel::kPortable;
 #endif

@@ -6,8 +6,9 @@
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__SSE2__)
 #define KORVANE_X86_SIMD 1
 #include <immintrin.h>
-// Marks a function that may use AVX2; it is only called after SimdLevel says so.
-#define KORVANE_AVX2 __attribute__((target("avx2")))
+// Marks a function that may use AVX2 (and POPCNT, which every processor with
+// AVX2 has); it is only called after SimdLevel says so.
+#define KORVANE_AVX2 __attribute__((target("avx2,popcnt")))
 #endif
 
 namespace korvane {

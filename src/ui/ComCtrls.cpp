@@ -2,12 +2,17 @@
 
 #include <commctrl.h>
 
+#include "Forms.h"
+
 namespace korvane::ui {
 
 void TListItems::Add(std::string_view caption, std::string_view first, std::string_view second) {
   view_.rows_.Add(caption, first, second);
-  if (!view_.syncPosted_) {
-    view_.syncPosted_ = PostMessageA(GetAncestor(view_.Handle(), GA_ROOT), kSyncListMessage, 0, 0) != FALSE;
+  if (!view_.syncRequested_) {
+    if (TForm* form = TForm::FromHandle(GetAncestor(view_.Handle(), GA_ROOT))) {
+      form->RequestListSync();
+      view_.syncRequested_ = true;
+    }
   }
 }
 
@@ -28,7 +33,7 @@ std::optional<TListItem> TListView::Selected() const {
 }
 
 void TListView::SyncCount() {
-  syncPosted_ = false;
+  syncRequested_ = false;
   if (shownCount_ == rows_.Count()) return;
   shownCount_ = rows_.Count();
   SendMessageA(handle_, LVM_SETITEMCOUNT, shownCount_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);

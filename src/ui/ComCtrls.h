@@ -12,8 +12,6 @@ namespace korvane::ui {
 
 class TListView;
 
-// Posted to the form when a list view's row count has become stale.
-constexpr UINT kSyncListMessage = WM_APP + 1;
 
 // One row of a list view, read-only.
 class TListItem {
@@ -49,16 +47,16 @@ class TListView : public TControl {
   std::optional<TListItem> Selected() const;
 
   LRESULT Notify(const NMHDR& header) override;
-  // Tells the control how many rows there are. Appending only marks the count
-  // as stale, so that a million appends cost no million control updates; the
-  // form brings it up to date whenever messages are processed.
+  // Tells the control how many rows there are. Appending only asks the form
+  // for an update of the count (see TForm::RequestListSync), so that a million
+  // appends cost no million control updates.
   void SyncCount();
 
  private:
   friend class TListItems;
   RowStore rows_;
   size_t shownCount_ = 0;
-  bool syncPosted_ = false;
+  bool syncRequested_ = false;
   std::string display_;  // text handed to the control for one cell
   TListItems items_;
 };

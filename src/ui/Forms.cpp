@@ -14,6 +14,8 @@ namespace {
 const char kFormClass[] = "KorvaneForm";
 const char kPanelClass[] = "KorvanePanel";
 constexpr int kFirstControlId = 100;
+constexpr UINT kSyncListMessage = WM_APP + 1;
+constexpr UINT_PTR kSyncListTimer = 1;
 
 void RegisterClasses(HINSTANCE instance) {
   static bool registered = false;
@@ -285,6 +287,20 @@ bool TForm::AnyDroppedDown() const {
   });
 }
 
+void TForm::RequestListSync() {
+  if (IsWindowEnabled(handle_)) {
+    PostMessageA(handle_, kSyncListMessage, 0, 0);
+  } else {
+    SetTimer(handle_, kSyncListTimer, kListSyncInterval, nullptr);
+  }
+}
+
+void TForm::SyncLists() {
+  for (TControl* control : creationOrder_) {
+    if (auto* list = dynamic_cast<TListView*>(control)) list->SyncCount();
+  }
+}
+
 // As in a dialog: the focused push button is the one Enter presses and wears
 // the default frame; without a focused push button, the default button does.
 void TForm::MarkDefault(TButton* focused) {
@@ -379,10 +395,16 @@ bool TForm::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     }
     case kSyncListMessage:
-      for (TControl* control : creationOrder_) {
-        if (auto* list = dynamic_cast<TListView*>(control)) list->SyncCount();
-      }
+      SyncLists();
       return true;
+    case WM_TIMER:
+      if (wParam != kSyncListTimer) return false;
+      KillTimer(handle_, kSyncListTimer);
+      SyncLists();
+      return true;
+    case WM_ENABLE:
+      if (wParam) SyncLists();
+      return false;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) {
         AlignControls(handle_);

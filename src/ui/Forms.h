@@ -37,6 +37,13 @@ class TForm : public TControl {
   // True while one of the form's combo boxes shows its drop-down list.
   bool AnyDroppedDown() const;
 
+  // Brings the row counts of the list views up to date soon: at once when the
+  // window takes input, and at most every kListSyncInterval while it is
+  // disabled for a long operation that lets messages through (each update
+  // repaints the list), and in any case when it is enabled again.
+  void RequestListSync();
+  static constexpr UINT kListSyncInterval = 100;  // milliseconds
+
   // Runs OnCreate; an error in it is shown, and the start-up goes on.
   void RunOnCreate();
 
@@ -65,6 +72,7 @@ class TForm : public TControl {
   void RunFirstShow();
   void PressCancel();
   void MarkDefault(TButton* focused);
+  void SyncLists();
   TControl* ControlOf(HWND window) const;
 
   const FormDefinition& definition_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "engine/SimdLevel.h"
+#include "engine/SubstringFinder.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceScan.h"
@@ -18,12 +21,41 @@ using test::Row;
 
 const size_t kBlockSizes[] = {1, 2, 7, 100, 1022, 1023, 1024, 4096, LineScanner::kDefaultBlockSize};
 
+// Every version of the byte loops that this machine can run.
+std::vector<SimdLevel> SimdLevels() {
+  std::vector<SimdLevel> levels;
+  for (SimdLevel level : {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2}) {
+    if (level <= SupportedSimdLevel()) levels.push_back(level);
+  }
+  return levels;
+}
+
+const char* Name(SimdLevel level) {
+  switch (level) {
+    case SimdLevel::kPortable:
+      return "portable";
+    case SimdLevel::kSse2:
+      return "SSE2";
+    case SimdLevel::kAvx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
+// Runs the loops at one level for its lifetime, then at the best one again.
+class SimdLevelScope {
+ public:
+  explicit SimdLevelScope(SimdLevel level) { UseSimdLevel(level); }
+  ~SimdLevelScope() { UseSimdLevel(SupportedSimdLevel()); }
+};
+
 // Shift-JIS with a folding that, besides A-Z, lower-cases fullwidth Ａ (82 60)
 // to ａ (82 81): enough to tell character-aware folding from byte folding.
 const CaseFolding& ShiftJisFolding() {
   static const CaseFolding folding = [] {
     std::array<unsigned char, 256> single;
-    for (int b = 0; b < 256; ++b) single[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    for (int b = 0; b < 256; ++b)
+      single[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
     return CaseFolding(CodePage::ShiftJis(), single, {{0x8260, 0x8281}});
   }();
   return folding;
@@ -87,8 +119,8 @@ std::vector<ReaderCase> ReaderCases() {
       {"line of 2045 bytes", a2045 + "\nnext\n", "next", true, Rows({{3, "next"}})},
       {"line of 2046 bytes", a2046 + "\nnext\n", "next", true, Rows({{4, "next"}})},
       {"pattern straddling the cut", std::string(1020, 'a') + "XYZW\n", "XYZW", true, {}},
-      {"pattern in two pieces of a long line", std::string(1010, 'a') + "XY" + std::string(1010, 'b') +
-          "XY\n", "XY", true,
+      {"pattern in two pieces of a long line",
+       std::string(1010, 'a') + "XY" + std::string(1010, 'b') + "XY\n", "XY", true,
        Rows({{1, std::string(1010, 'a') + "XY" + std::string(11, 'b')},
              {2, std::string(999, 'b') + "XY"}})},
       {"binary bytes", std::string("\x89PNG\r\n\x1b\0\0x\n\xff\xfeZ\n", 15), "Z", true,
@@ -105,9 +137,9 @@ TEST(LineScannerReader, EdgeCasesAcrossBlockSizes) {
           << c.name << ", block size " << blockSize;
     }
     // The reference must tell the same story, or the fuzzing below proves nothing.
-    EXPECT_EQ(ReferenceScan("f", c.bytes, c.searchText, c.caseSensitive,
-                            CaseFolding::AsciiLetters()),
-              c.expected)
+    EXPECT_EQ(
+        ReferenceScan("f", c.bytes, c.searchText, c.caseSensitive, CaseFolding::AsciiLetters()),
+        c.expected)
         << c.name << " (reference)";
   }
 }
@@ -183,8 +215,8 @@ TEST(LineScannerDifferential, MatchesTheReferenceOnGeneratedFiles) {
     }
     return text;
   };
-  const char* const patterns[] = {"", "a", "ab", "aB", "b\n", "a\n", "aa", "\\", "\x82\x60",
-                                  "\x82\x81", "A\x82", "\x41", "bbbb", " b"};
+  const char* const patterns[] = {"",   "a",        "ab",       "aB",    "b\n",  "a\n",  "aa",
+                                  "\\", "\x82\x60", "\x82\x81", "A\x82", "\x41", "bbbb", " b"};
   static const CaseFolding ascii = CaseFolding::AsciiLetters();
   const CaseFolding* foldings[] = {&ascii, &ShiftJisFolding()};
 
@@ -194,10 +226,11 @@ TEST(LineScannerDifferential, MatchesTheReferenceOnGeneratedFiles) {
       for (bool caseSensitive : {true, false}) {
         for (const CaseFolding* folding : foldings) {
           const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, *folding);
-          for (size_t blockSize : {size_t{1}, size_t{9}, size_t{1023}, size_t{1500}, size_t{65536}}) {
+          for (size_t blockSize :
+               {size_t{1}, size_t{9}, size_t{1023}, size_t{1500}, size_t{65536}}) {
             ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize, *folding), expected)
-                << "round " << round << ", pattern [" << pattern << "], case "
-                << caseSensitive << ", block " << blockSize;
+                << "round " << round << ", pattern [" << pattern << "], case " << caseSensitive
+                << ", block " << blockSize;
           }
         }
       }
@@ -232,6 +265,113 @@ TEST(LineScannerDifferential, LongPatternsAndWideFiles) {
     const auto expected = ReferenceScan("f", bytes, pattern, true, CaseFolding::AsciiLetters());
     EXPECT_EQ(Scan(bytes, pattern, true), expected) << "length " << length;
     EXPECT_EQ(Scan(bytes, pattern, true, 100), expected) << "length " << length;
+  }
+}
+
+// Text rich in CR LF line ends, with lone CRs, CRs and Ctrl-Z at block
+// boundaries and lines near the cut: CRs standing before LFs are left in place
+// by the scanner and must count for nothing. Every loop version is compared
+// with the reference.
+TEST(LineScannerDifferential, CrLfTextMatchesTheReferenceAtEveryLoopVersion) {
+  std::mt19937 random(20261216);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  const std::string tokens[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\n", "a",     "b",
+                                "A",    " ",    "ab",   "ba",   "\r", "\r\r\n"};
+  auto makeText = [&](size_t length, bool withCtrlZ) {
+    std::string text;
+    while (text.size() < length) {
+      const size_t kind = pick(200);
+      if (kind < 4) {
+        // A line whose length puts its CR LF around the cut.
+        text += std::string(1018 + pick(10) + (pick(4) == 0 ? 1023 : 0), "ab"[pick(2)]) + "\r\n";
+      } else if (kind == 4 && withCtrlZ) {
+        text += '\x1a';
+      } else if (kind == 5) {
+        text += std::string(1, '\0');
+      } else {
+        text += tokens[pick(std::size(tokens))];
+      }
+    }
+    return text;
+  };
+  const char* const patterns[] = {"", "a", "ab", "aB", "a\n", "b\n", "bbbb", " b", "aa", "abab"};
+  const size_t blockSizes[] = {1, 2, 3, 33, 64, 65, 127, 1023, 1025, 65536};
+  static const CaseFolding ascii = CaseFolding::AsciiLetters();
+
+  for (int round = 0; round < 24; ++round) {
+    const std::string bytes = makeText(pick(6000), round % 4 == 3);
+    for (const char* pattern : patterns) {
+      for (bool caseSensitive : {true, false}) {
+        const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, ascii);
+        for (SimdLevel level : SimdLevels()) {
+          SimdLevelScope scope(level);
+          for (size_t blockSize : blockSizes) {
+            ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize), expected)
+                << "round " << round << ", pattern [" << pattern << "], case " << caseSensitive
+                << ", block " << blockSize << ", " << Name(level);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Numbers after CR LF lines of every length around the cuts, and hits at the
+// end of such lines, where a kept CR decides whether the LF still fits.
+TEST(LineScannerDifferential, NumbersAfterCrLfLinesOfEveryLengthNearTheCut) {
+  std::string bytes;
+  for (size_t length = 1000; length < 2100; length += (length < 1040 || length > 2030) ? 1 : 53) {
+    bytes += std::string(length - 3, 'a') + "hit\r\n" + "hit\r\n" + std::string(length % 5, 'b') +
+             "\r\n\r\n";
+  }
+  for (const char* pattern : {"hit", "ah", "b"}) {
+    const auto expected = ReferenceScan("f", bytes, pattern, true, CaseFolding::AsciiLetters());
+    ASSERT_GT(expected.size(), 50u) << pattern;
+    for (SimdLevel level : SimdLevels()) {
+      SimdLevelScope scope(level);
+      for (size_t blockSize : {size_t{1000}, size_t{4096}, LineScanner::kDefaultBlockSize}) {
+        EXPECT_EQ(Scan(bytes, pattern, true, blockSize), expected)
+            << pattern << ", block " << blockSize << ", " << Name(level);
+      }
+    }
+  }
+}
+
+// The finder against std::string::find, with needles and matches placed at
+// every distance from the ends of the buffer, so that each loop's last rounds
+// and its handing over to the narrower loop are all crossed.
+TEST(SubstringFinder, FindsWhatStringFindFindsAtEveryLoopVersion) {
+  std::mt19937 random(99);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  const std::string alphabet = "abAB_ \n\x80";
+  auto lower = [](std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return text;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string haystack(pick(300), ' ');
+    for (char& c : haystack) c = alphabet[pick(alphabet.size())];
+    std::string needle(1 + pick(round % 3 == 0 ? 70 : 6), ' ');
+    for (char& c : needle) c = alphabet[pick(alphabet.size())];
+    if (pick(2) == 0 && needle.size() <= haystack.size()) {
+      haystack.replace(pick(haystack.size() - needle.size() + 1), needle.size(), needle);
+    }
+    for (bool caseless : {false, true}) {
+      const std::string wanted = caseless ? lower(needle) : needle;
+      const std::string searched = caseless ? lower(haystack) : haystack;
+      const SubstringFinder finder(wanted, caseless);
+      for (SimdLevel level : SimdLevels()) {
+        SimdLevelScope scope(level);
+        for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(40)) {
+          const size_t expected =
+              from > searched.size() ? std::string::npos : searched.find(wanted, from);
+          ASSERT_EQ(finder.Find(haystack.data(), haystack.size(), from),
+                    expected == std::string::npos ? SubstringFinder::npos : expected)
+              << "round " << round << ", caseless " << caseless << ", from " << from << ", "
+              << Name(level);
+        }
+      }
+    }
   }
 }
 

@@ -1,0 +1,77 @@
+// Appends a million rows to the real result list, as a search run that finds
+// a million lines does, and reports the time per row and the memory it takes.
+// Runs under Wine or Windows: scripts/bench-list.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/SrchFrmF.h"
+#include "ui/Application.h"
+
+namespace {
+
+double Seconds() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double MemoryMiB(bool peak) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<double>(peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize) / 1048576.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using korvane::ui::Application;
+  const int kRows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  const int kFilesPerPump = argc > 2 ? std::atoi(argv[2]) : 1;
+  constexpr int kRowsPerFile = 50;
+  Application.Initialize();
+  Application.SetTitle("Korvane Grep");
+  korvane::TForm1 form;
+  form.Show(SW_SHOWNORMAL);
+  Application.ProcessMessages();
+  const double memoryBefore = MemoryMiB(false);
+
+  // As in a search run: the window is disabled while rows come in.
+  EnableWindow(form.Handle(), FALSE);
+  const double start = Seconds();
+  std::string path;
+  for (int row = 0; row < kRows; ++row) {
+    if (row % kRowsPerFile == 0) {
+      path = "C:\\work\\project\\src\\module" + std::to_string(row / kRowsPerFile) + "\\source.cpp";
+    }
+    form.ListView1->Items().Add(path, std::to_string(row % kRowsPerFile + 1),
+                                "    const int value = compute(index, limit); // a typical line");
+    // A run processes messages once per folder entry; here once per file.
+    if (row % (kRowsPerFile * kFilesPerPump) == 0) Application.ProcessMessages();
+  }
+  const double appended = Seconds();
+  EnableWindow(form.Handle(), TRUE);
+  Application.ProcessMessages();
+  SendMessageA(form.ListView1->Handle(), LVM_ENSUREVISIBLE, kRows - 1, FALSE);
+  UpdateWindow(form.ListView1->Handle());
+  const double shown = Seconds();
+  const double memoryAfter = MemoryMiB(false);
+
+  std::printf("rows appended:             %d (%d files of %d rows)\n", kRows, kRows / kRowsPerFile,
+              kRowsPerFile);
+  std::printf("append, with message processing per file: %.3f s, %.0f ns per row\n",
+              appended - start, (appended - start) * 1e9 / kRows);
+  std::printf("count update, scroll to the last row, paint: %.3f s\n", shown - appended);
+  std::printf("rows in the control:       %ld\n",
+              static_cast<long>(SendMessageA(form.ListView1->Handle(), LVM_GETITEMCOUNT, 0, 0)));
+  std::printf("working set: %.1f MiB before, %.1f MiB after (%.1f bytes per row), peak %.1f MiB\n",
+              memoryBefore, memoryAfter, (memoryAfter - memoryBefore) * 1048576.0 / kRows,
+              MemoryMiB(true));
+  return 0;
+}
