@@ -1,0 +1,69 @@
+// Types a search text into a running Korvane Grep window as a user would,
+// starts the search, waits for its end and prints the window's rectangle
+// (left top width height), for scripts/run to take its screenshot.
+//   demo_search TEXT
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Search {
+  const char* className;
+  HWND found;
+};
+
+// The first descendant of that class, in z-order (the tab order).
+HWND FindChild(HWND parent, const char* className) {
+  Search search{className, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        char name[32] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (lstrcmpiA(name, search->className) != 0) return TRUE;
+        search->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  HWND window = nullptr;
+  for (int i = 0; i < 300 && window == nullptr; ++i) {
+    window = FindWindowA("KorvaneForm", nullptr);
+    if (window == nullptr) Sleep(100);
+  }
+  if (window == nullptr) return 1;
+  Sleep(500);
+  const HWND searchBox = FindChild(window, "ComboBox");
+  const HWND edit = searchBox ? FindWindowExA(searchBox, nullptr, "Edit", nullptr) : nullptr;
+  const HWND list = FindChild(window, "SysListView32");
+  const HWND status = FindChild(window, "msctls_statusbar32");
+  if (!edit || !list || !status) return 1;
+
+  // Typed key by key, so that the window sees the user's edit.
+  PostMessageA(edit, EM_SETSEL, 0, -1);
+  for (const char* c = argv[1]; *c; ++c) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
+  Sleep(500);
+  PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageA(edit, WM_KEYUP, VK_RETURN, 1 | 0xC0000000u);
+  for (int i = 0; i < 600 && SendMessageA(status, SB_GETTEXTLENGTHA, 0, 0) == 0; ++i) Sleep(100);
+  // Select the first row, as after a click on it.
+  LVITEMA item{};
+  item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+  Sleep(500);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  return 0;
+}
