@@ -25,7 +25,8 @@ double Seconds() {
 double MemoryMiB(bool peak) {
   PROCESS_MEMORY_COUNTERS counters{};
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return static_cast<double>(peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize) / 1048576.0;
+  return static_cast<double>(peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize) /
+         1048576.0;
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
 
   // Typed key by key, so that the window sees the user's edit.
   PostMessageA(edit, EM_SETSEL, 0, -1);
-  for (const char* c = argv[1]; *c; ++c) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
+  for (const char* c = argv[1]; *c; ++c)
+    PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
   Sleep(500);
   PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageA(edit, WM_KEYUP, VK_RETURN, 1 | 0xC0000000u);
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   Sleep(500);
   RECT rect;
   GetWindowRect(window, &rect);
-  std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+              rect.bottom - rect.top);
   return 0;
 }

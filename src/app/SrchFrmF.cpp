@@ -8,6 +8,7 @@
 
 #include "SrchFrmFDefinition.h"
 #include "engine/FolderSpec.h"
+#include "engine/History.h"
 #include "engine/StatusText.h"
 #include "platform/Platform.h"
 #include "ui/Application.h"
@@ -62,7 +63,8 @@ TForm1::TForm1()
       cmbFindText(Find<TComboBox>("cmbFindText")),
       cmbDir(Find<TComboBox>("cmbDir")),
       StatusBar1(Find<TStatusBar>("StatusBar1")),
-      files_(CreateFileSystem()) {
+      files_(CreateFileSystem()),
+      history_(CreateHistoryFiles()) {
   BrowseBtn->OnClick = [this](TObject* sender) { BrowseBtnClick(sender); };
   CancelBtn->OnClick = [this](TObject* sender) { CancelBtnClick(sender); };
   OKBtn->OnClick = [this](TObject* sender) { OKBtnClick(sender); };
@@ -85,7 +87,9 @@ void TForm1::FormShow(TObject*) {
   cmbDir->SetText(CurrentDirectory());
 }
 
-void TForm1::cmbFindTextChange(TObject*) { OKBtn->SetEnabled(!cmbFindText->Text().empty()); }
+void TForm1::cmbFindTextChange(TObject*) {
+  OKBtn->SetEnabled(!cmbFindText->Text().empty());
+}
 
 void TForm1::btnNewClick(TObject*) {
   CaseSenseCheck->SetChecked(false);
@@ -96,7 +100,9 @@ void TForm1::btnNewClick(TObject*) {
   ListView1->Items().Clear();
 }
 
-void TForm1::CancelBtnClick(TObject*) { Close(); }
+void TForm1::CancelBtnClick(TObject*) {
+  Close();
+}
 
 void TForm1::OKBtnClick(TObject*) {
   const std::string folderText = cmbDir->Text();
@@ -122,18 +128,49 @@ void TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
   FolderWalk(*files_, SubDirCheck->Checked(), *this).Walk(folder, mask);
 }
 
-void TForm1::SearchFile(const std::string& path) { scanner_->SearchFile(path, *this); }
+void TForm1::SearchFile(const std::string& path) {
+  scanner_->SearchFile(path, *this);
+}
 
 void TForm1::Add(const SearchHit& hit) {
   ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText);
 }
 
-void TForm1::AfterSubfolderEntry() { ui::Application.ProcessMessages(); }
+void TForm1::AfterSubfolderEntry() {
+  ui::Application.ProcessMessages();
+}
 
-// The search history and its files come with their own change.
-void TForm1::LoadHistory() {}
-void TForm1::SaveHistory() {}
-void TForm1::UpdateHistory(TComboBox*) {}
+void TForm1::LoadHistory() {
+  LoadHistoryList(*cmbFindText, kSearchTextHistoryFile);
+  LoadHistoryList(*cmbDir, kFolderHistoryFile);
+}
+
+void TForm1::SaveHistory() {
+  UpdateHistory(cmbFindText);
+  UpdateHistory(cmbDir);
+  SaveHistoryList(*cmbFindText, kSearchTextHistoryFile);
+  SaveHistoryList(*cmbDir, kFolderHistoryFile);
+}
+
+void TForm1::UpdateHistory(TComboBox* box) {
+  UpdateMostRecentlyUsed(box->Items(), box->Text());
+}
+
+// A missing file leaves the list as it is. The edit text stays in any case.
+void TForm1::LoadHistoryList(TComboBox& box, const char* fileName) {
+  const std::string path = HistoryFilePath(history_->ExecutablePath(), fileName, AnsiCodePage());
+  if (!history_->FileExists(path)) return;
+  const std::vector<std::string> entries = ParseHistory(history_->ReadAll(path));
+  box.Items().Clear();
+  for (const std::string& entry : entries) box.Items().Add(entry);
+}
+
+void TForm1::SaveHistoryList(TComboBox& box, const char* fileName) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < box.Items().Count(); ++i) entries.push_back(box.Items().Strings(i));
+  history_->Replace(HistoryFilePath(history_->ExecutablePath(), fileName, AnsiCodePage()),
+                    FormatHistory(entries));
+}
 
 // Choosing a folder in the shell's browser and opening a hit come with their
 // own change.

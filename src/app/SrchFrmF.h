@@ -7,6 +7,7 @@
 
 #include "engine/FileSystem.h"
 #include "engine/FolderWalk.h"
+#include "engine/History.h"
 #include "engine/LineScanner.h"
 #include "ui/Forms.h"
 
@@ -62,10 +63,13 @@ class TForm1 : public ui::TForm, private WalkVisitor, private HitSink {
   void UpdateHistory(TComboBox* box);
 
  private:
+  void LoadHistoryList(TComboBox& box, const char* fileName);
+  void SaveHistoryList(TComboBox& box, const char* fileName);
   void AfterSubfolderEntry() override;
   void Add(const SearchHit& hit) override;
 
   std::unique_ptr<FileSystem> files_;
+  std::unique_ptr<HistoryFiles> history_;
   std::optional<LineScanner> scanner_;  // during a walk: the run's search text and case flag
 };
 

@@ -5,7 +5,9 @@
 namespace korvane {
 namespace {
 
-bool IsStructural(unsigned char byte) { return byte < 0x20; }
+bool IsStructural(unsigned char byte) {
+  return byte < 0x20;
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ CaseFolding::CaseFolding(const CodePage& codePage, const std::array<unsigned cha
   }
   if (codePage.HasDoubleByteCharacters()) {
     auto table = std::make_shared<std::vector<uint16_t>>(65536);
-    for (size_t code = 0; code < table->size(); ++code) (*table)[code] = static_cast<uint16_t>(code);
+    for (size_t code = 0; code < table->size(); ++code)
+      (*table)[code] = static_cast<uint16_t>(code);
     for (const auto& [from, to] : pairs) {
       const bool keepsShape = codePage.IsLeadByte(from >> 8) && codePage.IsLeadByte(to >> 8) &&
                               !IsStructural(from & 0xFF) && !IsStructural(to & 0xFF);

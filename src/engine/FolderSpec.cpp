@@ -5,7 +5,9 @@
 namespace korvane {
 namespace {
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != text.npos; }
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != text.npos;
+}
 
 bool IsBackslashCharacter(std::string_view text, size_t start, size_t next) {
   return next - start == 1 && text[start] == '\\';

@@ -6,6 +6,7 @@
 #include "engine/CaseFolding.h"
 #include "engine/CodePage.h"
 #include "engine/FileSystem.h"
+#include "engine/History.h"
 
 namespace korvane {
 
@@ -20,5 +21,8 @@ const CaseFolding& AnsiCaseFolding();
 // The process's current directory, as the system reports it: no trailing
 // separator except in a drive's (or the file system's) root.
 std::string CurrentDirectory();
+
+// The files of the search history beside the executable.
+std::unique_ptr<HistoryFiles> CreateHistoryFiles();
 
 }  // namespace korvane

@@ -11,7 +11,8 @@ namespace korvane::ui {
 TApplication Application;
 
 void TApplication::Initialize() {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 }
 
@@ -57,16 +58,19 @@ void TApplication::HandleMessage(MSG& message) {
 bool TApplication::IsDialogKey(MSG& message) {
   TForm* form = TForm::FromHandle(GetAncestor(message.hwnd, GA_ROOT));
   if (form == nullptr) return false;
-  const bool keyMessage = message.message == WM_KEYDOWN || message.message == WM_KEYUP ||
-                          message.message == WM_CHAR;
+  const bool keyMessage =
+      message.message == WM_KEYDOWN || message.message == WM_KEYUP || message.message == WM_CHAR;
   if (keyMessage && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
-    const bool modifier = (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
+    const bool modifier =
+        (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
     if (modifier || form->AnyDroppedDown()) return false;
   }
   return IsDialogMessageA(form->Handle(), &message) != FALSE;
 }
 
-void TApplication::ShowException(const std::exception& error) { ShowErrorMessage(error.what()); }
+void TApplication::ShowException(const std::exception& error) {
+  ShowErrorMessage(error.what());
+}
 
 void TApplication::ShowErrorMessage(const std::string& message) {
   const std::string text = WithClosingPeriod(message, AnsiCodePage());

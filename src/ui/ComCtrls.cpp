@@ -22,12 +22,17 @@ void TListItems::Clear() {
   view_.shownCount_ = 0;
 }
 
-size_t TListItems::Count() const { return view_.rows_.Count(); }
+size_t TListItems::Count() const {
+  return view_.rows_.Count();
+}
 
-TListItem TListItems::Item(size_t index) const { return TListItem(view_.rows_, index); }
+TListItem TListItems::Item(size_t index) const {
+  return TListItem(view_.rows_, index);
+}
 
 std::optional<TListItem> TListView::Selected() const {
-  const LRESULT index = SendMessageA(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  const LRESULT index =
+      SendMessageA(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
   if (index < 0 || static_cast<size_t>(index) >= rows_.Count()) return std::nullopt;
   return TListItem(rows_, static_cast<size_t>(index));
 }
@@ -43,7 +48,8 @@ LRESULT TListView::Notify(const NMHDR& header) {
   if (header.code == LVN_GETDISPINFOA) {
     auto& info = reinterpret_cast<NMLVDISPINFOA&>(const_cast<NMHDR&>(header));
     LVITEMA& item = info.item;
-    if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && static_cast<size_t>(item.iItem) < rows_.Count()) {
+    if ((item.mask & LVIF_TEXT) && item.iItem >= 0 &&
+        static_cast<size_t>(item.iItem) < rows_.Count()) {
       const size_t row = static_cast<size_t>(item.iItem);
       display_ = item.iSubItem == 0 ? rows_.Caption(row) : rows_.SubItem(row, item.iSubItem - 1);
       item.pszText = display_.data();

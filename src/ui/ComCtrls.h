@@ -12,7 +12,6 @@ namespace korvane::ui {
 
 class TListView;
 
-
 // One row of a list view, read-only.
 class TListItem {
  public:

@@ -5,13 +5,15 @@ namespace korvane::ui {
 std::string WindowText(HWND window) {
   const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  const LRESULT copied =
-      SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT copied = SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                      reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(copied));
   return text;
 }
 
-std::string TControl::Text() const { return WindowText(handle_); }
+std::string TControl::Text() const {
+  return WindowText(handle_);
+}
 
 void TControl::SetText(std::string_view text) {
   if (Text() == text) return;  // an equal text changes nothing at all

@@ -41,7 +41,8 @@ void LayOut(HWND dialog, const MessageDialog& message) {
              buttonHeight, FALSE);
 
   RECT outer{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&outer, GetWindowLongA(dialog, GWL_STYLE), FALSE, GetWindowLongA(dialog, GWL_EXSTYLE));
+  AdjustWindowRectEx(&outer, GetWindowLongA(dialog, GWL_STYLE), FALSE,
+                     GetWindowLongA(dialog, GWL_EXSTYLE));
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   SetWindowPos(dialog, nullptr, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
                std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2), width, height,
@@ -54,11 +55,13 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       const auto& content = *reinterpret_cast<const MessageDialog*>(lParam);
       SetWindowTextA(dialog, Application.Title().c_str());
       const HINSTANCE instance = GetModuleHandleA(nullptr);
-      const HWND text = CreateWindowExA(0, "STATIC", content.text.c_str(),
-                                        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
-                                        0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(kTextId), instance, nullptr);
-      const HWND ok = CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                      0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(IDOK), instance, nullptr);
+      const HWND text =
+          CreateWindowExA(0, "STATIC", content.text.c_str(),
+                          WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 0, 0, 0,
+                          0, dialog, reinterpret_cast<HMENU>(kTextId), instance, nullptr);
+      const HWND ok =
+          CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                          0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(IDOK), instance, nullptr);
       for (HWND control : {dialog, text, ok}) {
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(content.font), FALSE);
       }

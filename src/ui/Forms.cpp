@@ -65,20 +65,28 @@ WindowKind KindOf(const ControlDefinition& control) {
               child | tab | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOSORTHEADER,
               WS_EX_CLIENTEDGE};
     case ControlKind::StatusBar:
-      return {STATUSCLASSNAMEA, child | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
+      return {STATUSCLASSNAMEA,
+              child | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
   }
   return {};
 }
 
 std::unique_ptr<TControl> MakeWrapper(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Panel: return std::make_unique<TPanel>();
-    case ControlKind::Label: return std::make_unique<TLabel>();
-    case ControlKind::ComboBox: return std::make_unique<TComboBox>();
-    case ControlKind::CheckBox: return std::make_unique<TCheckBox>();
-    case ControlKind::Button: return std::make_unique<TButton>();
-    case ControlKind::ListView: return std::make_unique<TListView>();
-    case ControlKind::StatusBar: return std::make_unique<TStatusBar>();
+    case ControlKind::Panel:
+      return std::make_unique<TPanel>();
+    case ControlKind::Label:
+      return std::make_unique<TLabel>();
+    case ControlKind::ComboBox:
+      return std::make_unique<TComboBox>();
+    case ControlKind::CheckBox:
+      return std::make_unique<TCheckBox>();
+    case ControlKind::Button:
+      return std::make_unique<TButton>();
+    case ControlKind::ListView:
+      return std::make_unique<TListView>();
+    case ControlKind::StatusBar:
+      return std::make_unique<TStatusBar>();
   }
   return nullptr;
 }
@@ -170,6 +178,8 @@ void TForm::CreateControls() {
       }
     }
     if (control.kind == ControlKind::StatusBar) SendMessageA(window, SB_SIMPLE, TRUE, 0);
+    if (control.kind == ControlKind::ComboBox)
+      SendMessageA(window, CB_LIMITTEXT, 0, 0);  // no limit
 
     byHandle_[window] = wrapper.get();
     byId_[GetDlgCtrlID(window)] = wrapper.get();
@@ -186,7 +196,8 @@ void TForm::ArrangeTabOrder() {
   for (const ControlDefinition& control : definition_.controls) {
     if (control.tabOrder >= 0) ordered.push_back(&control);
   }
-  std::stable_sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
   std::map<HWND, HWND> lastOfParent;
   for (const ControlDefinition* control : ordered) {
     const HWND window = controls_.at(control->name)->Handle();
@@ -308,7 +319,8 @@ void TForm::MarkDefault(TButton* focused) {
     auto* button = dynamic_cast<TButton*>(control);
     if (button == nullptr) continue;
     const bool isDefault = focused ? button == focused : button->Default;
-    SendMessageA(button->Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON | BS_NOTIFY : BS_PUSHBUTTON | BS_NOTIFY, TRUE);
+    SendMessageA(button->Handle(), BM_SETSTYLE,
+                 isDefault ? BS_DEFPUSHBUTTON | BS_NOTIFY : BS_PUSHBUTTON | BS_NOTIFY, TRUE);
   }
 }
 
@@ -360,7 +372,9 @@ LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(handle_, message, wParam, lParam);
 }
 
-bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
+  return false;
+}
 
 bool TForm::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
@@ -378,7 +392,8 @@ bool TForm::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       }
       if (control == nullptr) return true;
       const WORD code = HIWORD(wParam);
-      if (auto* button = dynamic_cast<TButton*>(control); button && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
+      if (auto* button = dynamic_cast<TButton*>(control);
+          button && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
         MarkDefault(code == BN_SETFOCUS ? button : nullptr);
       }
       control->Command(code);

@@ -38,7 +38,7 @@ class RowStore {
 
   static constexpr size_t kChunkSize = 1 << 20;
   std::vector<std::unique_ptr<char[]>> chunks_;  // owns every text
-  char* current_ = nullptr;                       // the chunk being filled
+  char* current_ = nullptr;                      // the chunk being filled
   size_t currentUsed_ = 0;
   std::vector<Text> captions_;
   std::deque<Row> rows_;

@@ -22,7 +22,9 @@ void TButton::Command(WORD code) {
   if (code == BN_CLICKED) Click();
 }
 
-bool TCheckBox::Checked() const { return SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool TCheckBox::Checked() const {
+  return SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void TCheckBox::SetChecked(bool checked) {
   SendMessageA(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -54,7 +56,9 @@ void TComboBoxStrings::Add(std::string_view text) {
       SendMessageA(box_.Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(terminated.c_str())));
 }
 
-void TComboBoxStrings::Delete(int index) { SendMessageA(box_.Handle(), CB_DELETESTRING, index, 0); }
+void TComboBoxStrings::Delete(int index) {
+  SendMessageA(box_.Handle(), CB_DELETESTRING, index, 0);
+}
 
 void TComboBoxStrings::Clear() {
   // Emptying the list empties the edit field too; put its text back.

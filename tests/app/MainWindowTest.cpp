@@ -27,10 +27,16 @@ const std::string kFound = "個の文字列が見つかりました";
 
 class MainWindow : public testing::Test {
  protected:
-  void SetUp() override { test::SetClipboardText(""); }
+  // Every test starts without history files (runs write them beside the
+  // test program) and with an empty clipboard.
+  void SetUp() override {
+    test::RemoveHistoryFiles();
+    test::SetClipboardText("");
+  }
   void TearDown() override {
     form_.reset();
     Pump();
+    test::RemoveHistoryFiles();
   }
 
   TForm1& Open() {
@@ -65,8 +71,8 @@ TEST_F(MainWindow, LayoutAtStart) {
     RECT bounds;  // left, top, right, bottom in the parent's client area
   };
   const Expected expected[] = {
-      {form.Panel1, {0, 0, 583, 113}},         {form.Label1, {16, 12, 76, 24}},
-      {form.Label2, {48, 60, 78, 72}},         {form.cmbFindText, {90, 6, 366, 26}},
+      {form.Panel1, {0, 0, 583, 113}},          {form.Label1, {16, 12, 76, 24}},
+      {form.Label2, {48, 60, 78, 72}},          {form.cmbFindText, {90, 6, 366, 26}},
       {form.CaseSenseCheck, {88, 32, 289, 49}}, {form.cmbDir, {88, 57, 302, 77}},
       {form.BrowseBtn, {307, 56, 369, 76}},     {form.SubDirCheck, {88, 80, 302, 97}},
       {form.Panel2, {491, 0, 583, 113}},        {form.OKBtn, {9, 8, 84, 28}},
@@ -106,7 +112,8 @@ TEST_F(MainWindow, LayoutAtStart) {
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.pszText = text;
     column.cchTextMax = sizeof text;
-    ASSERT_TRUE(SendMessageA(form.ListView1->Handle(), LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)));
+    ASSERT_TRUE(SendMessageA(form.ListView1->Handle(), LVM_GETCOLUMNA, i,
+                             reinterpret_cast<LPARAM>(&column)));
     EXPECT_STREQ(text, captions[i]);
     EXPECT_EQ(column.cx, widths[i]);
     EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
@@ -114,7 +121,8 @@ TEST_F(MainWindow, LayoutAtStart) {
   const LONG style = GetWindowLongA(form.ListView1->Handle(), GWL_STYLE);
   EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
   EXPECT_TRUE(style & LVS_SINGLESEL);
-  EXPECT_FALSE(style & (LVS_SHOWSELALWAYS | LVS_EDITLABELS | LVS_SORTASCENDING | LVS_SORTDESCENDING));
+  EXPECT_FALSE(style &
+               (LVS_SHOWSELALWAYS | LVS_EDITLABELS | LVS_SORTASCENDING | LVS_SORTDESCENDING));
   EXPECT_FALSE(SendMessageA(form.ListView1->Handle(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) &
                LVS_EX_FULLROWSELECT);
 
@@ -370,7 +378,8 @@ TEST_F(MainWindow, NewConditionResetsTheInputsAndTheList) {
   SendMessageA(form.SubDirCheck->Handle(), BM_CLICK, 0, 0);
   Search("hit", root.Path());
   ASSERT_EQ(ListCount(form.ListView1->Handle()), 1);
-  form.cmbFindText->Items().Add("kept");
+  ASSERT_EQ(form.cmbFindText->Items().Count(), 1);
+  ASSERT_EQ(form.cmbDir->Items().Count(), 1);
 
   SendMessageA(form.btnNew->Handle(), BM_CLICK, 0, 0);
   Pump();
@@ -383,7 +392,9 @@ TEST_F(MainWindow, NewConditionResetsTheInputsAndTheList) {
   EXPECT_EQ(form.cmbDir->Text(), current);
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
   EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
-  EXPECT_EQ(form.cmbFindText->Items().Count(), 1);
+  // Both drop-down lists keep their entries.
+  EXPECT_EQ(form.cmbFindText->Items().Strings(0), "hit");
+  EXPECT_EQ(form.cmbDir->Items().Strings(0), root.Path());
 }
 
 TEST_F(MainWindow, ErrorInAHandlerIsShownInTheErrorBox) {

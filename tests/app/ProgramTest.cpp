@@ -31,7 +31,8 @@ class Program {
   }
   ~Program() {
     if (!started_) return;
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+      TerminateProcess(process_.hProcess, 1);
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
   }
@@ -70,7 +71,8 @@ class Program {
   static BOOL CALLBACK CollectComboBoxes(HWND child, LPARAM boxes) {
     char className[32] = {};
     GetClassNameA(child, className, sizeof className);
-    if (lstrcmpiA(className, "ComboBox") == 0) reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(child);
+    if (lstrcmpiA(className, "ComboBox") == 0)
+      reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(child);
     return TRUE;
   }
   static HWND FindChild(HWND parent, const char* className, const char* caption) {

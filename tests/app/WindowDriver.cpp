@@ -137,6 +137,22 @@ std::vector<std::string> ListRow(HWND listView, int row) {
   return cells;
 }
 
+std::string BesideExecutable(const char* name) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  const std::string program(path);
+  return program.substr(0, program.rfind('\\') + 1) + name;
+}
+
+void RemoveHistoryFiles() {
+  for (const char* name : {"str.rrk", "holder.rrk"}) {
+    const std::string path = BesideExecutable(name);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(path.c_str());
+  }
+}
+
 void SetClipboardText(const std::string& text) {
   OpenClipboard(nullptr);
   EmptyClipboard();

@@ -45,6 +45,11 @@ DialogSeen AnswerDialog(const std::function<void()>& action, WORD answerKey = VK
 std::vector<std::string> ListRow(HWND listView, int row);
 int ListCount(HWND listView);
 
+// A file in the folder of the running program, where the history files live.
+std::string BesideExecutable(const char* name);
+// Removes the history files (or directories of their names) there.
+void RemoveHistoryFiles();
+
 // Puts text (CF_TEXT), a picture only, or nothing on the clipboard.
 void SetClipboardText(const std::string& text);
 void SetClipboardPicture();

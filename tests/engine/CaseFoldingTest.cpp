@@ -7,7 +7,8 @@ namespace {
 
 std::array<unsigned char, 256> AsciiTable() {
   std::array<unsigned char, 256> single;
-  for (int b = 0; b < 256; ++b) single[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+  for (int b = 0; b < 256; ++b)
+    single[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
   return single;
 }
 
@@ -21,9 +22,15 @@ TEST(CaseFolding, ShiftJisFoldsWholeCharacters) {
   // Ａ (82 60) -> ａ (82 81).
   const CaseFolding folding(CodePage::ShiftJis(), AsciiTable(), {{0x8260, 0x8281}});
   EXPECT_FALSE(folding.IsAsciiLettersOnly());
-  EXPECT_EQ(folding.Fold("A\x82\x60" "B"), "a\x82\x81" "b");
+  EXPECT_EQ(folding.Fold("A\x82\x60"
+                         "B"),
+            "a\x82\x81"
+            "b");
   // ア (83 41): its second byte is no letter.
-  EXPECT_EQ(folding.Fold("\x83\x41" "A"), "\x83\x41" "a");
+  EXPECT_EQ(folding.Fold("\x83\x41"
+                         "A"),
+            "\x83\x41"
+            "a");
   // A lead byte at the very end stays as it is.
   EXPECT_EQ(folding.Fold("A\x82"), "a\x82");
 }

@@ -24,37 +24,29 @@ TEST_P(FolderTextParse, GivesStartFolderAndMask) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FolderTextParse,
-    testing::Values(ParseCase{R"(C:\foo)", R"(C:\foo\)", "*.*"},
-                    ParseCase{R"(C:\foo\)", R"(C:\foo\)", "*.*"},
-                    ParseCase{R"(C:\foo\\\)", R"(C:\foo\)", "*.*"},
-                    ParseCase{R"(C:\foo\*.txt)", R"(C:\foo\)", "*.txt"},
-                    ParseCase{R"(C:\foo\a?c.*)", R"(C:\foo\)", "a?c.*"},
-                    ParseCase{R"(C:\foo\*.)", R"(C:\foo\)", "*."},
-                    ParseCase{R"(C:\foo\*)", R"(C:\foo\)", "*"},
-                    ParseCase{R"(C:\my.dir)", R"(C:\my.dir\)", "*.*"},
-                    ParseCase{R"(C:\)", R"(C:\)", "*.*"},
-                    ParseCase{"C:", R"(C:\)", "*.*"},
-                    ParseCase{"C:*.txt", R"(C:\)", "*.txt"},
-                    ParseCase{"C:foo", R"(C:foo\)", "*.*"},
-                    ParseCase{R"(\foo)", R"(\foo\)", "*.*"},
-                    ParseCase{"foo", R"(foo\)", "*.*"},
-                    ParseCase{"*.txt", R"(\)", "*.txt"},
-                    ParseCase{R"(\)", R"(\\)", "*.*"},
-                    ParseCase{R"(\*.txt)", R"(\\)", "*.txt"},
-                    ParseCase{"", R"(\\)", "*.*"},
-                    ParseCase{" \t\r\n ", R"(\\)", "*.*"},
-                    ParseCase{R"(C:\foo\..)", R"(C:\foo\..\)", "*.*"},
-                    ParseCase{R"(\\server\share\dir)", R"(\\server\share\dir\)", "*.*"},
-                    ParseCase{"C:/foo", R"(C:/foo\)", "*.*"},
-                    ParseCase{"C:/foo/", R"(C:/foo/\)", "*.*"},
-                    ParseCase{R"(C:\fo*\x.txt)", R"(C:\fo*\)", "x.txt"},
-                    ParseCase{R"(C:\foo\*.txt\)", R"(C:\foo\*.txt\)", ""},
-                    ParseCase{R"(C:\foo\bar.txt)", R"(C:\foo\bar.txt\)", "*.*"},
-                    // Blanks and control bytes around the text go; inner ones stay.
-                    ParseCase{" \tC:\\my dir\\*.txt \r\n", R"(C:\my dir\)", "*.txt"},
-                    // A dot component after a wildcard folder belongs to the folder.
-                    ParseCase{R"(C:\fo*\..)", R"(C:\fo*\..\)", ""},
-                    ParseCase{R"(C:\fo?\.)", R"(C:\fo?\.\)", ""}));
+    testing::Values(
+        ParseCase{R"(C:\foo)", R"(C:\foo\)", "*.*"}, ParseCase{R"(C:\foo\)", R"(C:\foo\)", "*.*"},
+        ParseCase{R"(C:\foo\\\)", R"(C:\foo\)", "*.*"},
+        ParseCase{R"(C:\foo\*.txt)", R"(C:\foo\)", "*.txt"},
+        ParseCase{R"(C:\foo\a?c.*)", R"(C:\foo\)", "a?c.*"},
+        ParseCase{R"(C:\foo\*.)", R"(C:\foo\)", "*."}, ParseCase{R"(C:\foo\*)", R"(C:\foo\)", "*"},
+        ParseCase{R"(C:\my.dir)", R"(C:\my.dir\)", "*.*"}, ParseCase{R"(C:\)", R"(C:\)", "*.*"},
+        ParseCase{"C:", R"(C:\)", "*.*"}, ParseCase{"C:*.txt", R"(C:\)", "*.txt"},
+        ParseCase{"C:foo", R"(C:foo\)", "*.*"}, ParseCase{R"(\foo)", R"(\foo\)", "*.*"},
+        ParseCase{"foo", R"(foo\)", "*.*"}, ParseCase{"*.txt", R"(\)", "*.txt"},
+        ParseCase{R"(\)", R"(\\)", "*.*"}, ParseCase{R"(\*.txt)", R"(\\)", "*.txt"},
+        ParseCase{"", R"(\\)", "*.*"}, ParseCase{" \t\r\n ", R"(\\)", "*.*"},
+        ParseCase{R"(C:\foo\..)", R"(C:\foo\..\)", "*.*"},
+        ParseCase{R"(\\server\share\dir)", R"(\\server\share\dir\)", "*.*"},
+        ParseCase{"C:/foo", R"(C:/foo\)", "*.*"}, ParseCase{"C:/foo/", R"(C:/foo/\)", "*.*"},
+        ParseCase{R"(C:\fo*\x.txt)", R"(C:\fo*\)", "x.txt"},
+        ParseCase{R"(C:\foo\*.txt\)", R"(C:\foo\*.txt\)", ""},
+        ParseCase{R"(C:\foo\bar.txt)", R"(C:\foo\bar.txt\)", "*.*"},
+        // Blanks and control bytes around the text go; inner ones stay.
+        ParseCase{" \tC:\\my dir\\*.txt \r\n", R"(C:\my dir\)", "*.txt"},
+        // A dot component after a wildcard folder belongs to the folder.
+        ParseCase{R"(C:\fo*\..)", R"(C:\fo*\..\)", ""},
+        ParseCase{R"(C:\fo?\.)", R"(C:\fo?\.\)", ""}));
 
 // Shift-JIS characters whose second byte is 0x5C: ソ (83 5C) and 表 (95 5C).
 TEST(FolderTextParseShiftJis, SecondByteBackslashIsPartOfTheName) {
@@ -72,7 +64,11 @@ TEST(FolderTextParseShiftJis, SecondByteBackslashIsPartOfTheName) {
       {"C:\\dir\\*\x83\x5c", "C:\\dir\\", "*\x83\x5c"},
       {"C:\\\x83\x5c\\a\x95\x5c*", "C:\\\x83\x5c\\", "a\x95\x5c*"},
       // The ideographic blank (81 40) is part of the name, not trimmed.
-      {"\x81\x40" "C:\\a\x81\x40", "\x81\x40" "C:\\a\x81\x40\\", "*.*"},
+      {"\x81\x40"
+       "C:\\a\x81\x40",
+       "\x81\x40"
+       "C:\\a\x81\x40\\",
+       "*.*"},
   };
   for (const Case& c : cases) {
     const FolderSpec spec = ParseFolderText(c.text, CodePage::ShiftJis());

@@ -26,8 +26,9 @@ class LoggingTree final : public FileSystem {
     const std::string mask = pattern.substr(split);
     std::vector<DirectoryEntry> matching;
     for (const DirectoryEntry& entry : found->second) {
-      const bool matches = mask == "*.*" || (mask.rfind("*.", 0) == 0 && entry.Name.size() >= mask.size() - 1 &&
-                                             entry.Name.ends_with(mask.substr(1)));
+      const bool matches =
+          mask == "*.*" || (mask.rfind("*.", 0) == 0 && entry.Name.size() >= mask.size() - 1 &&
+                            entry.Name.ends_with(mask.substr(1)));
       if (matches) matching.push_back(entry);
     }
     if (matching.empty()) return nullptr;
@@ -70,9 +71,12 @@ constexpr uint32_t kFolder = kAttributeDirectory;
 
 LoggingTree SmallTree() {
   LoggingTree tree;
-  tree.folders["R\\"] = {{".", kFolder},      {"..", kFolder},
-                         {"a.txt", kFile},    {"sub", kFolder},
-                         {"b.log", kFile},    {".git", kFolder},
+  tree.folders["R\\"] = {{".", kFolder},
+                         {"..", kFolder},
+                         {"a.txt", kFile},
+                         {"sub", kFolder},
+                         {"b.log", kFile},
+                         {".git", kFolder},
                          {"h.txt", kFile | kAttributeHidden},
                          {"sys", kFolder | kAttributeSystem},
                          {"ro.txt", kFile | kAttributeReadOnly}};
@@ -92,8 +96,8 @@ TEST(FolderWalkOrder, FilesFirstThenSubfoldersDepthFirstWithMessagesPerEntry) {
       "open R\\*.*", "messages",  // .
       "messages",                 // ..
       "messages",                 // a.txt
-      "open R\\sub\\*.txt", "scan R\\sub\\c.txt", "close R\\sub\\*.txt",
-      "open R\\sub\\*.*", "messages", "messages", "messages", "close R\\sub\\*.*",
+      "open R\\sub\\*.txt", "scan R\\sub\\c.txt", "close R\\sub\\*.txt", "open R\\sub\\*.*",
+      "messages", "messages", "messages", "close R\\sub\\*.*",
       "messages",  // sub, after its subtree
       "messages",  // b.log
       "messages",  // .git: not entered
@@ -106,9 +110,8 @@ TEST(FolderWalkOrder, WithoutSubfoldersNoSubfolderPassAndNoMessages) {
   LoggingTree tree = SmallTree();
   LoggingVisitor visitor(tree.log);
   FolderWalk(tree, false, visitor).Walk("R\\", "*.*");
-  const std::vector<std::string> expected = {"open R\\*.*",         "scan R\\a.txt",
-                                             "scan R\\b.log",       "scan R\\ro.txt",
-                                             "close R\\*.*"};
+  const std::vector<std::string> expected = {"open R\\*.*", "scan R\\a.txt", "scan R\\b.log",
+                                             "scan R\\ro.txt", "close R\\*.*"};
   EXPECT_EQ(tree.log, expected);
 }
 
@@ -171,8 +174,8 @@ TEST(FolderWalkOnDisk, WalksARealTree) {
   FolderWalk(*files, true, upper).Walk(root.Path(), "*.TXT");
   std::sort(upper.scanned.begin(), upper.scanned.end());
   EXPECT_EQ(upper.scanned,
-            (std::vector<std::string>{root.PathOf("sub/deeper/deep.txt"), root.PathOf("sub/inner.txt"),
-                                      root.PathOf("top.txt")}));
+            (std::vector<std::string>{root.PathOf("sub/deeper/deep.txt"),
+                                      root.PathOf("sub/inner.txt"), root.PathOf("top.txt")}));
 
   CollectingVisitor flat;
   FolderWalk(*files, false, flat).Walk(root.Path(), "*.txt");

@@ -1,0 +1,75 @@
+#include "Win32HistoryFiles.h"
+
+#include "platform/Platform.h"
+
+namespace korvane {
+
+std::string Win32HistoryFiles::ExecutablePath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);  // cut off: try a larger buffer
+  }
+}
+
+bool Win32HistoryFiles::FileExists(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  const HANDLE find = FindFirstFileA(path.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string Win32HistoryFiles::ReadAll(const std::string& path) {
+  // Others may read the file meanwhile, nobody may write it.
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw HistoryError(CannotOpenMessage(path));
+  std::string content;
+  char block[65536];
+  DWORD got = 0;
+  bool failed = false;
+  while (!(failed = !ReadFile(file, block, sizeof block, &got, nullptr)) && got > 0) {
+    content.append(block, got);
+  }
+  CloseHandle(file);
+  if (failed) throw HistoryError(CannotOpenMessage(path));
+  return content;
+}
+
+bool Win32HistoryFiles::WriteAll(HANDLE file, std::string_view content) {
+  DWORD written = 0;
+  return WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+         written == content.size();
+}
+
+// The new content goes to a file of its own beside the old one, which it
+// replaces only once complete: a failed write leaves the old history, and
+// other instances see either the old or the new file.
+void Win32HistoryFiles::Replace(const std::string& path, std::string_view content) {
+  const std::string temporary = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+  const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw HistoryError(CannotCreateMessage(path));
+  const bool written = WriteAll(file, content) && FlushFileBuffers(file);
+  CloseHandle(file);
+  if (!written) {
+    DeleteFileA(temporary.c_str());
+    throw HistoryError(WriteErrorMessage());
+  }
+  if (!MoveFileExA(temporary.c_str(), path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(temporary.c_str());
+    throw HistoryError(CannotCreateMessage(path));
+  }
+}
+
+std::unique_ptr<HistoryFiles> CreateHistoryFiles() {
+  return std::make_unique<Win32HistoryFiles>();
+}
+
+}  // namespace korvane

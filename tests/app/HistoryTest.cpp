@@ -1,0 +1,241 @@
+// The search history in the real window, with its two files beside the
+// executable (here: the test program). Compiled with CP932 as the program is.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "WindowDriver.h"
+#include "app/SrchFrmF.h"
+#include "platform/win32/Win32HistoryFiles.h"
+#include "support/TempFolder.h"
+
+namespace korvane {
+namespace {
+
+using test::AnswerDialog;
+using test::DialogSeen;
+using test::Pump;
+using test::TypeInto;
+
+using test::BesideExecutable;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> Entries(ui::TComboBox* box) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < box->Items().Count(); ++i) entries.push_back(box->Items().Strings(i));
+  return entries;
+}
+
+class History : public testing::Test {
+ protected:
+  const std::string texts_ = BesideExecutable("str.rrk");
+  const std::string folders_ = BesideExecutable("holder.rrk");
+
+  void SetUp() override {
+    test::RemoveHistoryFiles();
+    test::SetClipboardText("");
+  }
+  void TearDown() override {
+    form_.reset();
+    Pump();
+    test::RemoveHistoryFiles();
+  }
+
+  // Opens the window; what a message box said meanwhile, if one showed.
+  DialogSeen Open() {
+    return AnswerDialog([&] {
+      form_ = std::make_unique<TForm1>();
+      form_->Show(SW_SHOWNORMAL);
+      SetForegroundWindow(form_->Handle());
+      Pump();
+    });
+  }
+
+  DialogSeen Search(const std::string& text, const std::string& folder) {
+    TypeInto(form_->cmbFindText->Handle(), text);
+    TypeInto(form_->cmbDir->Handle(), folder);
+    DialogSeen seen = AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
+    Pump();
+    return seen;
+  }
+
+  std::unique_ptr<TForm1> form_;
+  test::TempFolder tree_;
+};
+
+TEST_F(History, NoFilesAtStartThenOneLineEach) {
+  EXPECT_FALSE(Open().seen);
+  EXPECT_TRUE(Entries(form_->cmbFindText).empty());
+  EXPECT_TRUE(Entries(form_->cmbDir).empty());
+  EXPECT_FALSE(Search("hit", tree_.Path()).seen);
+  EXPECT_EQ(ReadBytes(texts_), "hit\r\n");
+  EXPECT_EQ(ReadBytes(folders_), tree_.Path() + "\r\n");
+
+  // The same search again changes nothing; a new text goes on top.
+  Search("hit", tree_.Path());
+  EXPECT_EQ(ReadBytes(texts_), "hit\r\n");
+  Search("  ", tree_.Path());
+  EXPECT_EQ(ReadBytes(texts_), "  \r\nhit\r\n");
+  EXPECT_EQ(Entries(form_->cmbFindText), (std::vector<std::string>{"  ", "hit"}));
+}
+
+TEST_F(History, FilesOfEveryLineEndLoadAndAreRewrittenWithCrLf) {
+  WriteBytes(texts_, std::string("one\ntwo\rthree\r\n\nfour\n\rfive\0gone\r\n", 36));
+  WriteBytes(folders_, "C:\\a\nC:\\b");
+  test::SetClipboardText("from the clipboard");
+  EXPECT_FALSE(Open().seen);
+  EXPECT_EQ(Entries(form_->cmbFindText),
+            (std::vector<std::string>{"one", "two", "three", "", "four", "", "five"}));
+  EXPECT_EQ(Entries(form_->cmbDir), (std::vector<std::string>{"C:\\a", "C:\\b"}));
+  // Loading leaves the edit texts alone.
+  EXPECT_EQ(form_->cmbFindText->Text(), "from the clipboard");
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  EXPECT_EQ(form_->cmbDir->Text(), current);
+
+  Search("three", tree_.Path());
+  EXPECT_EQ(ReadBytes(texts_), "one\r\ntwo\r\nthree\r\n\r\nfour\r\n\r\nfive\r\n");
+  EXPECT_EQ(ReadBytes(folders_), tree_.Path() + "\r\nC:\\a\r\nC:\\b\r\n");
+}
+
+TEST_F(History, FifteenLinesAreKeptUntilANewTextCutsThemToTen) {
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) fifteen += "t" + std::to_string(i) + "\r\n";
+  WriteBytes(texts_, fifteen);
+  Open();
+  EXPECT_EQ(form_->cmbFindText->Items().Count(), 15);
+  Search("t12", tree_.Path());
+  EXPECT_EQ(ReadBytes(texts_), fifteen);
+  Search("new", tree_.Path());
+  std::string ten = "new\r\n";
+  for (int i = 0; i < 9; ++i) ten += "t" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(ReadBytes(texts_), ten);
+}
+
+TEST_F(History, OnlyTheFolderFilePresent) {
+  WriteBytes(folders_, "C:\\only\r\n");
+  EXPECT_FALSE(Open().seen);
+  EXPECT_TRUE(Entries(form_->cmbFindText).empty());
+  EXPECT_EQ(Entries(form_->cmbDir), std::vector<std::string>{"C:\\only"});
+}
+
+TEST_F(History, MissingFolderRunAndExitWriteNothing) {
+  WriteBytes(texts_, "old\r\n");
+  Open();
+  const DialogSeen missing = Search("x", tree_.PathOf("missing"));
+  EXPECT_TRUE(missing.seen);
+  EXPECT_EQ(ReadBytes(texts_), "old\r\n");
+  EXPECT_FALSE(Exists(folders_));
+  EXPECT_EQ(Entries(form_->cmbFindText), std::vector<std::string>{"old"});
+  SendMessageA(form_->CancelBtn->Handle(), BM_CLICK, 0, 0);
+  Pump();
+  EXPECT_EQ(ReadBytes(texts_), "old\r\n");
+  EXPECT_FALSE(Exists(folders_));
+}
+
+TEST_F(History, DirectoryNamedLikeTheFile) {
+  CreateDirectoryA(texts_.c_str(), nullptr);
+  EXPECT_FALSE(Open().seen);  // counts as no file, without a message
+  const std::string before = form_->StatusBar1->SimpleText();
+  const DialogSeen error = Search("hit", tree_.Path());
+  ASSERT_TRUE(error.seen);
+  EXPECT_EQ(error.caption, "Korvane Grep");
+  EXPECT_EQ(error.texts, std::vector<std::string>{"ﾌｧｲﾙ " + texts_ + " を作成できません."});
+  EXPECT_FALSE(Exists(folders_));
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), before);
+  EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
+  // The drop-downs still offer the texts just used.
+  EXPECT_EQ(Entries(form_->cmbFindText), std::vector<std::string>{"hit"});
+}
+
+TEST_F(History, FileHeldOpenWithoutSharing) {
+  WriteBytes(texts_, "old\r\n");
+  WriteBytes(folders_, "C:\\old\r\n");
+  const HANDLE lock = CreateFileA(texts_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  const DialogSeen opening = Open();
+  ASSERT_TRUE(opening.seen);
+  EXPECT_EQ(opening.texts, std::vector<std::string>{"ﾌｧｲﾙ " + texts_ + " は開けません."});
+  // Loading stopped there: no folder list, no current directory in the box.
+  EXPECT_TRUE(Entries(form_->cmbDir).empty());
+  EXPECT_EQ(form_->cmbDir->Text(), "");
+  EXPECT_TRUE(IsWindowVisible(form_->Handle()));
+
+  const DialogSeen saving = Search("hit", tree_.Path());
+  ASSERT_TRUE(saving.seen);
+  EXPECT_EQ(saving.texts, std::vector<std::string>{"ﾌｧｲﾙ " + texts_ + " を作成できません."});
+  CloseHandle(lock);
+  EXPECT_EQ(ReadBytes(texts_), "old\r\n");
+  EXPECT_EQ(ReadBytes(folders_), "C:\\old\r\n");  // not written after the first failure
+}
+
+// A write that fails part-way, as on a full disk.
+class FailingWrite final : public Win32HistoryFiles {
+ protected:
+  bool WriteAll(HANDLE file, std::string_view content) override {
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size() / 2), &written, nullptr);
+    return false;
+  }
+};
+
+TEST(HistoryFiles, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  test::TempFolder folder;
+  const std::string path = folder.WriteFile("str.rrk", "old\r\n");
+  FailingWrite files;
+  try {
+    files.Replace(path, "new content\r\n");
+    FAIL() << "the write should have failed";
+  } catch (const HistoryError& error) {
+    EXPECT_STREQ(error.what(), "ｽﾄﾘｰﾑへの書き込みｴﾗｰ");
+  }
+  EXPECT_EQ(ReadBytes(path), "old\r\n");
+  WIN32_FIND_DATAA found;
+  const HANDLE find = FindFirstFileA(folder.PathOf("*").c_str(), &found);
+  std::vector<std::string> names;
+  do {
+    names.push_back(found.cFileName);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "str.rrk"}));
+
+  Win32HistoryFiles working;
+  working.Replace(path, "new\r\n");
+  EXPECT_EQ(ReadBytes(path), "new\r\n");
+}
+
+TEST(HistoryFiles, NewFileThatCannotBeCreatedNamesTheHistoryFile) {
+  test::TempFolder folder;
+  const std::string path = folder.WriteFile("str.rrk", "old\r\n");
+  // A directory where the new content would go stands for any refusal to create it.
+  CreateDirectoryA((path + "." + std::to_string(GetCurrentProcessId()) + ".tmp").c_str(), nullptr);
+  try {
+    Win32HistoryFiles().Replace(path, "new\r\n");
+    FAIL() << "the creation should have failed";
+  } catch (const HistoryError& error) {
+    EXPECT_EQ(error.what(), "ﾌｧｲﾙ " + path + " を作成できません");
+  }
+  EXPECT_EQ(ReadBytes(path), "old\r\n");
+}
+
+}  // namespace
+}  // namespace korvane

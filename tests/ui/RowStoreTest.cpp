@@ -1,0 +1,37 @@
+#include "ui/RowStore.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::ui {
+namespace {
+
+TEST(RowStore, KeepsEveryRowWholeAndInOrder) {
+  RowStore rows;
+  const std::string longText(600000, 'x');  // longer than a quarter chunk
+  rows.Add("C:\\a.txt", "1", "first");
+  rows.Add("C:\\a.txt", "2", "");
+  rows.Add("C:\\b.txt", "7", longText);
+  rows.Add("C:\\a.txt", "3", "again");
+  for (int i = 0; i < 100000; ++i)
+    rows.Add("C:\\many.txt", std::to_string(i + 1), "line " + std::to_string(i));
+  ASSERT_EQ(rows.Count(), 100004u);
+  EXPECT_EQ(rows.Caption(0), "C:\\a.txt");
+  EXPECT_EQ(rows.SubItem(0, 0), "1");
+  EXPECT_EQ(rows.SubItem(0, 1), "first");
+  EXPECT_EQ(rows.SubItem(1, 1), "");
+  EXPECT_EQ(rows.Caption(2), "C:\\b.txt");
+  EXPECT_EQ(rows.SubItem(2, 1), longText);
+  EXPECT_EQ(rows.Caption(3), "C:\\a.txt");
+  EXPECT_EQ(rows.SubItem(3, 1), "again");
+  EXPECT_EQ(rows.Caption(100003), "C:\\many.txt");
+  EXPECT_EQ(rows.SubItem(100003, 0), "100000");
+  EXPECT_EQ(rows.SubItem(100003, 1), "line 99999");
+
+  rows.Clear();
+  EXPECT_EQ(rows.Count(), 0u);
+  rows.Add("p", "1", "t");
+  EXPECT_EQ(rows.Caption(0), "p");
+}
+
+}  // namespace
+}  // namespace korvane::ui
