@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SrchFrmFDefinition.h"
+#include "engine/ByteText.h"
 #include "engine/FolderSpec.h"
 #include "engine/History.h"
 #include "engine/StatusText.h"
@@ -15,6 +16,7 @@
 #include "ui/Clipboard.h"
 #include "ui/Dialogs.h"
 #include "ui/Screen.h"
+#include "ui/Shell.h"
 
 namespace korvane {
 
@@ -172,9 +174,36 @@ void TForm1::SaveHistoryList(TComboBox& box, const char* fileName) {
                     FormatHistory(entries));
 }
 
-// Choosing a folder in the shell's browser and opening a hit come with their
-// own change.
-void TForm1::BrowseBtnClick(TObject*) {}
-void TForm1::ListView1DblClick(TObject*) {}
+void TForm1::BrowseBtnClick(TObject*) {
+  if (auto folder = ui::BrowseForFolder(Handle(), "フォルダを選択してください")) {
+    cmbDir->SetText(*folder);
+  }
+}
+
+bool TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message != WM_DROPFILES) return false;
+  WMDropFiles(ui::TMessage{message, wParam, lParam});
+  result = 0;
+  return true;
+}
+
+void TForm1::WMDropFiles(const ui::TMessage& message) {
+  const std::string path = ui::TakeFirstDroppedPath(reinterpret_cast<HDROP>(message.WParam));
+  // A run reads the folder box again for the history: leave it alone until then.
+  if (!IsWindowEnabled(Handle())) return;
+  if (IsFolder(path)) {
+    cmbDir->SetText(path);
+  } else {
+    ui::ShowMessage("ﾄﾞﾛｯﾌﾟできるのはﾌｫﾙﾀﾞだけです");
+  }
+}
+
+void TForm1::ListView1DblClick(TObject*) {
+  const std::optional<ui::TListItem> row = ListView1->Selected();
+  if (!row) return;
+  const std::string file(TrimBlanksAndControls(row->Caption()));
+  const std::string directory = FolderOfPath(file, AnsiCodePage());
+  ShellExecuteA(Handle(), "open", file.c_str(), nullptr, directory.c_str(), SW_SHOW);
+}
 
 }  // namespace korvane

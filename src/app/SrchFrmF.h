@@ -58,11 +58,15 @@ class TForm1 : public ui::TForm, private WalkVisitor, private HitSink {
   // Adds a row for every line of the file that holds the search text.
   void SearchFile(const std::string& path) override;
 
+  // The shell's file-drop message: a dropped folder goes into the folder box.
+  void WMDropFiles(const ui::TMessage& message);
+
   void LoadHistory();
   void SaveHistory();
   void UpdateHistory(TComboBox* box);
 
  private:
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void LoadHistoryList(TComboBox& box, const char* fileName);
   void SaveHistoryList(TComboBox& box, const char* fileName);
   void AfterSubfolderEntry() override;

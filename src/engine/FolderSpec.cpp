@@ -56,4 +56,25 @@ FolderSpec ParseFolderText(std::string_view folderText, const CodePage& codePage
   return FolderSpec{WithOneTrailingBackslash(std::move(working), codePage), std::move(mask)};
 }
 
+std::string FolderOfPath(std::string_view path, const CodePage& codePage) {
+  const std::vector<size_t> starts = codePage.CharacterStarts(path);
+  // The single-byte character at character index k, or 0 for a double-byte one.
+  auto singleByteAt = [&](size_t k) {
+    const size_t end = k + 1 < starts.size() ? starts[k + 1] : path.size();
+    return end - starts[k] == 1 ? path[starts[k]] : '\0';
+  };
+  size_t keep = 0;  // bytes of the path that name its folder
+  for (size_t k = starts.size(); k > 0; --k) {
+    const char c = singleByteAt(k - 1);
+    if (c != '\\' && c != ':') continue;
+    keep = starts[k - 1] + 1;
+    // The backslash goes, unless it follows a colon or another backslash, as
+    // in a drive's root.
+    const char before = k >= 2 ? singleByteAt(k - 2) : '\0';
+    if (c == '\\' && before != ':' && before != '\\') --keep;
+    break;
+  }
+  return std::string(path.substr(0, keep));
+}
+
 }  // namespace korvane

@@ -17,4 +17,9 @@ struct FolderSpec {
 // any length come out whole, and the file system later judges what they name.
 FolderSpec ParseFolderText(std::string_view folderText, const CodePage& codePage);
 
+// The folder of a file's full path: everything up to its last backslash or
+// colon (double-byte aware), without that backslash unless it follows a colon
+// or another backslash, as in a drive's root ("C:\\").
+std::string FolderOfPath(std::string_view path, const CodePage& codePage);
+
 }  // namespace korvane

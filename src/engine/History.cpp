@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include "ByteText.h"
+#include "FolderSpec.h"
 
 namespace korvane {
 
@@ -29,24 +30,7 @@ std::string FormatHistory(const std::vector<std::string>& entries) {
 
 std::string HistoryFilePath(std::string_view executablePath, std::string_view name,
                             const CodePage& codePage) {
-  const std::vector<size_t> starts = codePage.CharacterStarts(executablePath);
-  // The single-byte character at character index k, or 0 for a double-byte one.
-  auto singleByteAt = [&](size_t k) {
-    const size_t end = k + 1 < starts.size() ? starts[k + 1] : executablePath.size();
-    return end - starts[k] == 1 ? executablePath[starts[k]] : '\0';
-  };
-  size_t keep = 0;  // bytes of the executable's path that name its folder
-  for (size_t k = starts.size(); k > 0; --k) {
-    const char c = singleByteAt(k - 1);
-    if (c != '\\' && c != ':') continue;
-    keep = starts[k - 1] + 1;
-    // The backslash goes, unless it follows a colon or another backslash, as
-    // in a drive's root.
-    const char before = k >= 2 ? singleByteAt(k - 2) : '\0';
-    if (c == '\\' && before != ':' && before != '\\') --keep;
-    break;
-  }
-  return std::string(executablePath.substr(0, keep)) + "\\" + std::string(name);
+  return FolderOfPath(executablePath, codePage) + "\\" + std::string(name);
 }
 
 // The texts in Shift-JIS; %s stands for the path.

@@ -22,6 +22,10 @@ const CaseFolding& AnsiCaseFolding();
 // separator except in a drive's (or the file system's) root.
 std::string CurrentDirectory();
 
+// True when the path names a folder, or the root of a drive that exists
+// ("C:\\"), which the system's lookup never finds as an entry.
+bool IsFolder(const std::string& path);
+
 // The files of the search history beside the executable.
 std::unique_ptr<HistoryFiles> CreateHistoryFiles();
 

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <commctrl.h>
+#include <ole2.h>
 
 #include "Forms.h"
 #include "engine/MessageText.h"
@@ -11,6 +12,8 @@ namespace korvane::ui {
 TApplication Application;
 
 void TApplication::Initialize() {
+  // The shell's folder browser needs COM on this thread.
+  OleInitialize(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls,
                                 ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);

@@ -18,6 +18,13 @@
 
 namespace korvane::ui {
 
+// A window message as a handler receives it.
+struct TMessage {
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+};
+
 class TForm : public TControl {
  public:
   explicit TForm(const FormDefinition& definition);

@@ -330,14 +330,15 @@ TEST_F(MainWindow, EnterStartsTheSearchUnlessAButtonHasTheFocus) {
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
   EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
 
-  // On another push button Enter presses that one: here the browse button,
-  // which starts no search, and the new-condition one.
-  SetFocus(form.BrowseBtn->Handle());
+  // On another push button Enter presses that one: the browse button opens
+  // the folder browser (cancelled here) and starts no search.
   TypeInto(form.cmbFindText->Handle(), "absent");
   SetFocus(form.BrowseBtn->Handle());
-  test::PressKey(VK_RETURN);
+  const DialogSeen browser = AnswerDialog([] { test::PressKey(VK_RETURN); }, VK_ESCAPE);
+  EXPECT_TRUE(browser.seen);
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
   EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+
   SetFocus(form.btnNew->Handle());
   test::PressKey(VK_RETURN);
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);

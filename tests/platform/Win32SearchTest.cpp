@@ -99,5 +99,44 @@ TEST(Win32Search, JapaneseFolderAndFileNames) {
   EXPECT_EQ(rows, (std::vector<test::Row>{{path, 2, "\x8c\x9f\x8d\xf5"}}));
 }
 
+// Paths of 260 bytes or more: nothing is cut and nothing overflows; whether
+// such a folder is searched is the system's verdict on the ANSI functions.
+TEST(Win32Search, LongPathsAreLeftToTheSystem) {
+  test::TempFolder root;
+  const std::string name(60, 'n');
+  std::string folder = root.Path();
+  std::vector<std::string> files;
+  for (int level = 0; level < 5; ++level) {
+    folder += name + std::to_string(level) + "\\";
+    // Made with the wide functions, which take long paths.
+    const std::string wide = "\\\\?\\" + folder;
+    std::wstring widePath(wide.begin(), wide.end());
+    ASSERT_TRUE(CreateDirectoryW(widePath.c_str(), nullptr)) << folder.size();
+    const std::wstring file = widePath + L"hit.txt";
+    const HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(handle, "hit\n", 4, &written, nullptr);
+    CloseHandle(handle);
+    files.push_back(folder + "hit.txt");
+  }
+  ASSERT_GT(files.back().size(), 300u);
+  const auto rows = Search("hit", true).Run(root.Path());
+  for (const std::string& file : files) {
+    const std::string parent = file.substr(0, file.rfind('\\') + 1);
+    const bool systemListsIt = [&] {
+      WIN32_FIND_DATAA found;
+      const HANDLE find = FindFirstFileA((parent + "*.*").c_str(), &found);
+      if (find == INVALID_HANDLE_VALUE) return false;
+      FindClose(find);
+      return true;
+    }();
+    const bool reported = std::any_of(rows.begin(), rows.end(),
+                                      [&](const test::Row& row) { return row.Path == file; });
+    EXPECT_EQ(reported, systemListsIt) << file.size() << " bytes";
+  }
+  EXPECT_EQ(PathsOf(rows).front(), files.front());
+}
+
 }  // namespace
 }  // namespace korvane

@@ -167,6 +167,11 @@ std::unique_ptr<FileSystem> CreateFileSystem() {
   return std::make_unique<PosixFileSystem>();
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat status;
+  return stat(ToSystemPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 std::string CurrentDirectory() {
   std::string path(256, '\0');
   while (getcwd(path.data(), path.size()) == nullptr) {

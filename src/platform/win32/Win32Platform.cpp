@@ -129,6 +129,17 @@ std::unique_ptr<FileSystem> CreateFileSystem() {
   return std::make_unique<Win32FileSystem>();
 }
 
+bool IsFolder(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  const HANDLE find = FindFirstFileA(path.c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    FindClose(find);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+  const bool driveRoot = path.size() == 3 && path[1] == ':' && path[2] == '\\';
+  return driveRoot && GetDriveTypeA(path.c_str()) >= DRIVE_REMOVABLE;
+}
+
 std::string CurrentDirectory() {
   // The size asked for includes the terminating zero; the length copied does not.
   std::string path(GetCurrentDirectoryA(0, nullptr), '\0');
