@@ -109,13 +109,13 @@ void TForm1::CancelBtnClick(TObject*) {
 void TForm1::OKBtnClick(TObject*) {
   const std::string folderText = cmbDir->Text();
   BusyWindow busy(Handle());
-  const FolderSpec spec = ParseFolderText(folderText, AnsiCodePage());
+  const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
   ListView1->Items().Clear();
-  if (!files_->HasAttributes(spec.StartFolder)) {
+  if (!files_->HasAttributes(parsed.StartFolder)) {
     ui::ShowMessage(kFolderMissing);
     return;
   }
-  SearchFolder(spec.StartFolder, spec.Mask);
+  SearchFolder(parsed.StartFolder, parsed.Mask);
   SaveHistory();
   StatusBar1->SetSimpleText(StatusText(ListView1->Items().Count()));
 }

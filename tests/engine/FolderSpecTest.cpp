@@ -16,9 +16,9 @@ class FolderTextParse : public testing::TestWithParam<ParseCase> {};
 TEST_P(FolderTextParse, GivesStartFolderAndMask) {
   const ParseCase& c = GetParam();
   for (const CodePage& codePage : {CodePage(), CodePage::ShiftJis()}) {
-    const FolderSpec spec = ParseFolderText(c.text, codePage);
-    EXPECT_EQ(spec.StartFolder, c.startFolder) << "text: " << c.text;
-    EXPECT_EQ(spec.Mask, c.mask) << "text: " << c.text;
+    const FolderSpec parsed = ParseFolderText(c.text, codePage);
+    EXPECT_EQ(parsed.StartFolder, c.startFolder) << "text: " << c.text;
+    EXPECT_EQ(parsed.Mask, c.mask) << "text: " << c.text;
   }
 }
 
@@ -71,9 +71,9 @@ TEST(FolderTextParseShiftJis, SecondByteBackslashIsPartOfTheName) {
        "*.*"},
   };
   for (const Case& c : cases) {
-    const FolderSpec spec = ParseFolderText(c.text, CodePage::ShiftJis());
-    EXPECT_EQ(spec.StartFolder, c.startFolder) << c.text;
-    EXPECT_EQ(spec.Mask, c.mask) << c.text;
+    const FolderSpec parsed = ParseFolderText(c.text, CodePage::ShiftJis());
+    EXPECT_EQ(parsed.StartFolder, c.startFolder) << c.text;
+    EXPECT_EQ(parsed.Mask, c.mask) << c.text;
   }
   // Without double-byte characters the same bytes end in a real backslash.
   EXPECT_EQ(ParseFolderText("C:\\\x95\x5c", CodePage()).StartFolder, "C:\\\x95\\");
@@ -82,9 +82,9 @@ TEST(FolderTextParseShiftJis, SecondByteBackslashIsPartOfTheName) {
 TEST(FolderTextParseLength, LongTextsAreKeptWhole) {
   const std::string folder = "C:\\" + std::string(300, 'a') + "\\" + std::string(300, 'b');
   const std::string mask = std::string(400, 'm') + "*.txt";
-  const FolderSpec spec = ParseFolderText(folder + "\\" + mask, CodePage::ShiftJis());
-  EXPECT_EQ(spec.StartFolder, folder + "\\");
-  EXPECT_EQ(spec.Mask, mask);
+  const FolderSpec parsed = ParseFolderText(folder + "\\" + mask, CodePage::ShiftJis());
+  EXPECT_EQ(parsed.StartFolder, folder + "\\");
+  EXPECT_EQ(parsed.Mask, mask);
 }
 
 }  // namespace

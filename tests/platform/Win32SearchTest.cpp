@@ -25,8 +25,8 @@ class Search final : public WalkVisitor {
         includeSubfolders_(includeSubfolders) {}
 
   std::vector<test::Row> Run(const std::string& folderText) {
-    const FolderSpec spec = ParseFolderText(folderText, AnsiCodePage());
-    FolderWalk(*files_, includeSubfolders_, *this).Walk(spec.StartFolder, spec.Mask);
+    const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
+    FolderWalk(*files_, includeSubfolders_, *this).Walk(parsed.StartFolder, parsed.Mask);
     return sink_.rows;
   }
   void SearchFile(const std::string& path) override { scanner_.SearchFile(path, sink_); }
