@@ -44,26 +44,27 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
   std::unique_ptr<InputFile> file = fileSystem_.OpenForReading(path);
   if (!file) return;
 
-  // Room for one block after the carried start of an unfinished piece.
-  buffer_.resize(blockSize_ + kMaxPieceLength);
+  // Room for one block after the carried start of an unfinished piece. It is
+  // left uninitialised: a small file then touches only the pages it fills.
+  if (!buffer_) buffer_.reset(new char[BufferSize()]);
   size_t carried = 0;
   int64_t piecesBefore = 0;
   for (;;) {
-    const std::ptrdiff_t got = file->Read(buffer_.data() + carried, blockSize_);
+    const std::ptrdiff_t got = file->Read(buffer_.get() + carried, blockSize_);
     bool endOfText = got <= 0;
     const size_t fresh = got > 0 ? static_cast<size_t>(got) : 0;
     const size_t length =
-        carried + ApplyTextMode(buffer_.data() + carried, fresh, endOfText, keepLineEndCRs_);
+        carried + ApplyTextMode(buffer_.get() + carried, fresh, endOfText, keepLineEndCRs_);
     if (endOfText) {
       // After a failed read, the unfinished piece is dropped.
-      ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.data(), length) : length, piecesBefore, path,
+      ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.get(), length) : length, piecesBefore, path,
                  sink);
       return;
     }
-    const size_t complete = EndOfCompletePieces(buffer_.data(), length);
+    const size_t complete = EndOfCompletePieces(buffer_.get(), length);
     ScanRegion(complete, piecesBefore, path, sink);
     carried = length - complete;
-    std::memmove(buffer_.data(), buffer_.data() + complete, carried);
+    std::memmove(buffer_.get(), buffer_.get() + complete, carried);
   }
 }
 
@@ -72,10 +73,10 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   if (length == 0) return;
   if (pattern_.empty()) return ReportEveryPiece(length, piecesBefore, path, sink);
 
-  const char* const text = buffer_.data();
+  const char* const text = buffer_.get();
   const char* haystack = text;
   if (foldIntoCopy_) {
-    folded_.resize(buffer_.size());
+    folded_.resize(BufferSize());
     folding_.FoldPieces(text, length, folded_.data());
     haystack = folded_.data();
   }
@@ -114,7 +115,7 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
 
 void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
                                    HitSink& sink) {
-  const char* piece = buffer_.data();
+  const char* piece = buffer_.get();
   const char* const end = piece + length;
   while (piece < end) {
     const char* pieceEnd = PieceEnd(piece, end);

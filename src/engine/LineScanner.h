@@ -4,6 +4,7 @@
 // only around the places where the text occurs.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "CaseFolding.h"
 #include "FileSystem.h"
+#include "Pieces.h"
 #include "SearchHit.h"
 #include "SubstringFinder.h"
 
@@ -52,7 +54,8 @@ class LineScanner {
   const bool keepLineEndCRs_;
   std::optional<SubstringFinder> finder_;
   const size_t blockSize_;
-  std::vector<char> buffer_;
+  size_t BufferSize() const { return blockSize_ + kMaxPieceLength; }
+  std::unique_ptr<char[]> buffer_;
   std::vector<char> folded_;
 };
 

@@ -190,10 +190,11 @@ size_t ApplyTextModeTo(char* bytes, size_t length, bool& endOfText) {
       endOfText = true;
       break;
     }
-    ++in;  // a CR that goes
-           // The bytes are moved down only behind the search, which therefore still
-           // sees what follows each CR as it was read. Once one CR has gone, every
-           // byte after it moves: with AVX2, many at a time, whatever they hold.
+    // A CR that goes. The bytes are moved down only behind the search, which
+    // therefore still sees what follows each CR as it was read. Once one CR
+    // has gone, every byte after it moves: with AVX2, many at a time, whatever
+    // they hold.
+    ++in;
 #if defined(KORVANE_X86_SIMD)
     if (ActiveSimdLevel() == SimdLevel::kAvx2) DropCrsAvx2<kKeep>(bytes, in, out, length);
 #endif
@@ -290,7 +291,8 @@ int64_t PiecesOfLineEndingAt(const char* lineStart, const char* lineEnd) {
 // Pieces in [text, text + length), which ends in a line feed. A line of up to
 // 1022 bytes is one piece. Counting line feeds a chunk at a time is exact as
 // long as every chunk holds one: then no line is longer than 1023 bytes. A
-// chunk without a line feed sits inside a long line, which is counted exactly.
+// chunk without one sits inside a line of 512 bytes or more, which is counted
+// exactly.
 int64_t CountPiecesOfLines(const char* text, size_t length) {
   const char* const end = text + length;
   const char* p = text;
@@ -363,6 +365,29 @@ KORVANE_AVX2 size_t CountByteAvx2(const char* text, size_t length, char byte) {
 }
 #endif
 
+// ---------------------------------------------------------------------------
+// FindLastByte
+
+[[maybe_unused]] const char* FindLastBytePortable(const char* text, size_t length, char byte) {
+  for (size_t i = length; i > 0; --i) {
+    if (text[i - 1] == byte) return text + i - 1;
+  }
+  return nullptr;
+}
+
+#if defined(KORVANE_X86_SIMD)
+const char* FindLastByteSse2(const char* text, size_t length, char byte) {
+  const __m128i wanted = _mm_set1_epi8(byte);
+  size_t end = length;
+  for (; end >= 16; end -= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end - 16));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+    if (mask != 0) return text + end - 16 + (31 - __builtin_clz(mask));
+  }
+  return FindLastBytePortable(text, end, byte);
+}
+#endif
+
 }  // namespace
 
 size_t ApplyTextMode(char* bytes, size_t length, bool& endOfText, bool keepLineEndCRs) {
@@ -394,13 +419,23 @@ size_t EndOfCompletePieces(const char* text, size_t length) {
 }
 
 const char* FindLastByte(const char* text, size_t length, char byte) {
+#if defined(KORVANE_X86_SIMD)
+  switch (ActiveSimdLevel()) {
+    case SimdLevel::kAvx2:
 #if defined(__GLIBC__)
+      // The C library picks its own best version.
+      return static_cast<const char*>(memrchr(text, byte, length));
+#endif
+    case SimdLevel::kSse2:
+      return FindLastByteSse2(text, length, byte);
+    case SimdLevel::kPortable:
+      break;
+  }
+  return FindLastBytePortable(text, length, byte);
+#elif defined(__GLIBC__)
   return static_cast<const char*>(memrchr(text, byte, length));
 #else
-  for (size_t i = length; i > 0; --i) {
-    if (text[i - 1] == byte) return text + i - 1;
-  }
-  return nullptr;
+  return FindLastBytePortable(text, length, byte);
 #endif
 }
 

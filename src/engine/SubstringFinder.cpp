@@ -92,7 +92,8 @@ size_t FindSse2(const Filter& f, const char* haystack, size_t position, size_t l
   return FindPortable(f, haystack, position, lastCandidate);
 }
 
-// The candidates among the 32 from `at` on, as a vector of 0xFF bytes.
+// Marks with 0xFF each of 32 candidates whose two filter bytes, at
+// `firstBytes` and `secondBytes` on, are the needle's.
 KORVANE_AVX2 inline __m256i Candidates32(const char* firstBytes, const char* secondBytes,
                                          __m256i first, __m256i second, __m256i firstCase,
                                          __m256i secondCase) {
