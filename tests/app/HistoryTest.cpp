@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "WindowDriver.h"
+#include "WindowTest.h"
 #include "app/SrchFrmF.h"
 #include "platform/win32/Win32HistoryFiles.h"
 #include "support/TempFolder.h"
@@ -43,40 +44,13 @@ std::vector<std::string> Entries(ui::TComboBox* box) {
   return entries;
 }
 
-class History : public testing::Test {
+class History : public test::WindowTest {
  protected:
   const std::string texts_ = BesideExecutable("str.rrk");
   const std::string folders_ = BesideExecutable("holder.rrk");
 
-  void SetUp() override {
-    test::RemoveHistoryFiles();
-    test::SetClipboardText("");
-  }
-  void TearDown() override {
-    form_.reset();
-    Pump();
-    test::RemoveHistoryFiles();
-  }
+  DialogSeen Open() { return OpenWindow(); }
 
-  // Opens the window; what a message box said meanwhile, if one showed.
-  DialogSeen Open() {
-    return AnswerDialog([&] {
-      form_ = std::make_unique<TForm1>();
-      form_->Show(SW_SHOWNORMAL);
-      SetForegroundWindow(form_->Handle());
-      Pump();
-    });
-  }
-
-  DialogSeen Search(const std::string& text, const std::string& folder) {
-    TypeInto(form_->cmbFindText->Handle(), text);
-    TypeInto(form_->cmbDir->Handle(), folder);
-    DialogSeen seen = AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
-    Pump();
-    return seen;
-  }
-
-  std::unique_ptr<TForm1> form_;
   test::TempFolder tree_;
 };
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "WindowDriver.h"
+#include "WindowTest.h"
 #include "app/SrchFrmF.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
@@ -25,37 +26,12 @@ using test::TypeInto;
 
 const std::string kFound = "個の文字列が見つかりました";
 
-class MainWindow : public testing::Test {
+class MainWindow : public test::WindowTest {
  protected:
-  // Every test starts without history files (runs write them beside the
-  // test program) and with an empty clipboard.
-  void SetUp() override {
-    test::RemoveHistoryFiles();
-    test::SetClipboardText("");
-  }
-  void TearDown() override {
-    form_.reset();
-    Pump();
-    test::RemoveHistoryFiles();
-  }
-
   TForm1& Open() {
-    form_ = std::make_unique<TForm1>();
-    form_->Show(SW_SHOWNORMAL);
-    SetForegroundWindow(form_->Handle());
-    Pump();
+    OpenWindow();
     return *form_;
   }
-
-  // Types the search text and the folder, then clicks the start button.
-  void Search(const std::string& text, const std::string& folder) {
-    TypeInto(form_->cmbFindText->Handle(), text);
-    TypeInto(form_->cmbDir->Handle(), folder);
-    SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
-    Pump();
-  }
-
-  std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(MainWindow, LayoutAtStart) {

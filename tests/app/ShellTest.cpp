@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "WindowDriver.h"
+#include "WindowTest.h"
 #include "app/SrchFrmF.h"
 #include "support/TempFolder.h"
 
@@ -42,20 +43,11 @@ HDROP MakeDrop(const std::vector<std::string>& paths) {
   return static_cast<HDROP>(memory);
 }
 
-class Shell : public testing::Test {
+class Shell : public test::WindowTest {
  protected:
   void SetUp() override {
-    test::RemoveHistoryFiles();
-    test::SetClipboardText("");
-    form_ = std::make_unique<TForm1>();
-    form_->Show(SW_SHOWNORMAL);
-    SetForegroundWindow(form_->Handle());
-    Pump();
-  }
-  void TearDown() override {
-    form_.reset();
-    Pump();
-    test::RemoveHistoryFiles();
+    WindowTest::SetUp();
+    OpenWindow();
   }
 
   DialogSeen Drop(const std::vector<std::string>& paths) {
@@ -64,8 +56,6 @@ class Shell : public testing::Test {
       Pump();
     });
   }
-
-  std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(Shell, DropsSetTheFolderBoxOnlyForAFolderFirst) {

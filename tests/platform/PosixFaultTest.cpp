@@ -20,7 +20,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "engine/FolderWalk.h"
 #include "engine/LineScanner.h"
 #include "platform/Platform.h"
-#include "support/RecordingSink.h"
+#include "support/SearchRun.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -90,36 +90,8 @@ size_t LiveHeapBytes() {
 #endif
 }
 
-// Walks and scans as a search run does.
-class SearchRun final : public WalkVisitor {
- public:
-  SearchRun(FileSystem& files, std::string_view text,
-            size_t blockSize = LineScanner::kDefaultBlockSize)
-      : files_(files), scanner_(files, text, true, AnsiCaseFolding(), blockSize) {}
-  std::vector<test::Row> Walk(const std::string& folder, const std::string& mask = "*.*") {
-    FolderWalk(files_, true, *this).Walk(folder, mask);
-    return sink_.rows;
-  }
-  void SearchFile(const std::string& path) override {
-    ++files;
-    peakLiveBytes = std::max(peakLiveBytes, LiveHeapBytes());
-    scanner_.SearchFile(path, sink_);
-  }
-  size_t files = 0;
-  size_t peakLiveBytes = 0;
-
- private:
-  FileSystem& files_;
-  LineScanner scanner_;
-  test::RecordingSink sink_;
-};
-
-std::vector<std::string> PathsOf(const std::vector<test::Row>& rows) {
-  std::vector<std::string> paths;
-  for (const auto& row : rows) paths.push_back(row.Path);
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
+using test::SearchRun;
+using test::SortedPaths;
 
 TEST(ChangingFolders, FilesThatVanishOrTurnIntoFoldersAreSkipped) {
   test::TempFolder root;
@@ -132,7 +104,7 @@ TEST(ChangingFolders, FilesThatVanishOrTurnIntoFoldersAreSkipped) {
     std::filesystem::remove(SystemPath(folder));
     std::filesystem::create_directory(SystemPath(folder));
   };
-  EXPECT_EQ(PathsOf(SearchRun(files, "hit").Walk(root.Path())), std::vector<std::string>{kept});
+  EXPECT_EQ(SortedPaths(SearchRun(files, "hit").Walk(root.Path())), std::vector<std::string>{kept});
 }
 
 TEST(ChangingFolders, FolderRemovedWhileTheWalkIsInsideIt) {
@@ -151,7 +123,7 @@ TEST(ChangingFolders, FolderRemovedWhileTheWalkIsInsideIt) {
   const auto rows = SearchRun(files, "hit").Walk(root.Path());
   EXPECT_TRUE(removed);
   // Whatever of the removed folder was still read, the walk went on to the rest.
-  EXPECT_EQ(PathsOf(rows).back(), after);
+  EXPECT_EQ(SortedPaths(rows).back(), after);
 }
 
 TEST(ChangingFolders, FilesThatGrowOrShrinkWhileRead) {
@@ -165,7 +137,7 @@ TEST(ChangingFolders, FilesThatGrowOrShrinkWhileRead) {
   files.afterFirstRead[growing] = [&] {
     std::ofstream(SystemPath(growing), std::ios::app) << "new hit\n";
   };
-  const auto rows = SearchRun(files, "hit", 4096).Walk(root.Path());
+  const auto rows = SearchRun(files, "hit", true, 4096).Walk(root.Path());
   std::map<std::string, size_t> perFile;
   for (const auto& row : rows) ++perFile[row.Path];
   // The shrunk file ends early; the grown one is read to its new end.
@@ -233,22 +205,27 @@ TEST(Scale, WideTreeDeepTreeAndLongPaths) {
 
   auto files = CreateFileSystem();
   SearchRun all(*files, "found");
-  EXPECT_EQ(PathsOf(all.Walk(root.Path())), (std::vector<std::string>{bottom, longPath}));
+  EXPECT_EQ(SortedPaths(all.Walk(root.Path())), (std::vector<std::string>{bottom, longPath}));
   EXPECT_EQ(all.files, 100002u);
 
   // The walk keeps no list of files: what it holds is the current path and
   // one open folder per level, however many files the tree has.
+  // The most heap in use at any file of a walk.
+  size_t peak = 0;
+  auto sample = [&] { peak = std::max(peak, LiveHeapBytes()); };
   SearchRun wide(*files, "found");
+  wide.beforeEachFile = sample;
   const size_t beforeWide = LiveHeapBytes();
   wide.Walk(root.PathOf("wide\\"));
   EXPECT_EQ(wide.files, 100000u);
-  EXPECT_LT(wide.peakLiveBytes - beforeWide, 1u << 20) << wide.peakLiveBytes - beforeWide;
+  EXPECT_LT(peak - beforeWide, 1u << 20) << peak - beforeWide;
   SearchRun deepRun(*files, "found");
+  deepRun.beforeEachFile = sample;
+  peak = 0;
   const size_t beforeDeep = LiveHeapBytes();
   deepRun.Walk(root.PathOf("deep\\"));
   EXPECT_EQ(deepRun.files, 1u);
-  EXPECT_LT(deepRun.peakLiveBytes - beforeDeep, 200 * (64u << 10))
-      << deepRun.peakLiveBytes - beforeDeep;
+  EXPECT_LT(peak - beforeDeep, 200 * (64u << 10)) << peak - beforeDeep;
 }
 
 }  // namespace

@@ -10,39 +10,21 @@
 #include "engine/FolderWalk.h"
 #include "engine/LineScanner.h"
 #include "platform/Platform.h"
-#include "support/RecordingSink.h"
+#include "support/SearchRun.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
 namespace {
 
-// Walks and scans as a search run does, collecting the rows.
-class Search final : public WalkVisitor {
- public:
-  Search(std::string_view searchText, bool includeSubfolders)
-      : files_(CreateFileSystem()),
-        scanner_(*files_, searchText, true, AnsiCaseFolding()),
-        includeSubfolders_(includeSubfolders) {}
+using test::SortedPaths;
 
-  std::vector<test::Row> Run(const std::string& folderText) {
-    const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
-    FolderWalk(*files_, includeSubfolders_, *this).Walk(parsed.StartFolder, parsed.Mask);
-    return sink_.rows;
-  }
-  void SearchFile(const std::string& path) override { scanner_.SearchFile(path, sink_); }
+FileSystem& SystemFiles() {
+  static const std::unique_ptr<FileSystem> files = CreateFileSystem();
+  return *files;
+}
 
- private:
-  std::unique_ptr<FileSystem> files_;
-  LineScanner scanner_;
-  bool includeSubfolders_;
-  test::RecordingSink sink_;
-};
-
-std::vector<std::string> PathsOf(const std::vector<test::Row>& rows) {
-  std::vector<std::string> paths;
-  for (const test::Row& row : rows) paths.push_back(row.Path);
-  std::sort(paths.begin(), paths.end());
-  return paths;
+test::SearchRun Search(std::string_view searchText, bool includeSubfolders) {
+  return test::SearchRun(SystemFiles(), searchText, includeSubfolders);
 }
 
 TEST(Win32Search, HiddenAndSystemFilesAndFoldersAreSkipped) {
@@ -58,7 +40,7 @@ TEST(Win32Search, HiddenAndSystemFilesAndFoldersAreSkipped) {
   SetFileAttributesA(root.PathOf("hid").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
   SetFileAttributesA(root.PathOf("sys").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM);
 
-  EXPECT_EQ(PathsOf(Search("hit", true).Run(root.Path())),
+  EXPECT_EQ(SortedPaths(Search("hit", true).Run(root.Path())),
             (std::vector<std::string>{visible, plain, readOnly}));
 }
 
@@ -68,9 +50,9 @@ TEST(Win32Search, MaskMatchesLetterCaseFreelyAndThroughShortAliases) {
   const std::string upper = root.WriteFile("a.txt", "hit\n");
   root.WriteFile("b.text", "hit\n");
   root.MakeFolder("folder.htm");  // a folder named like the mask is no file
-  EXPECT_EQ(PathsOf(Search("hit", false).Run(root.PathOf("*.htm"))),
+  EXPECT_EQ(SortedPaths(Search("hit", false).Run(root.PathOf("*.htm"))),
             std::vector<std::string>{page});
-  EXPECT_EQ(PathsOf(Search("hit", false).Run(root.PathOf("*.TXT"))),
+  EXPECT_EQ(SortedPaths(Search("hit", false).Run(root.PathOf("*.TXT"))),
             std::vector<std::string>{upper});
 }
 
@@ -88,7 +70,7 @@ TEST(Win32Search, FileLockedAgainstReadingIsSkippedOthersAreScanned) {
   const auto rows = Search("hit", false).Run(root.Path());
   CloseHandle(lock);
   CloseHandle(writer);
-  EXPECT_EQ(PathsOf(rows), (std::vector<std::string>{writing, later}));
+  EXPECT_EQ(SortedPaths(rows), (std::vector<std::string>{writing, later}));
 }
 
 TEST(Win32Search, JapaneseFolderAndFileNames) {
@@ -135,7 +117,7 @@ TEST(Win32Search, LongPathsAreLeftToTheSystem) {
                                       [&](const test::Row& row) { return row.Path == file; });
     EXPECT_EQ(reported, systemListsIt) << file.size() << " bytes";
   }
-  EXPECT_EQ(PathsOf(rows).front(), files.front());
+  EXPECT_EQ(SortedPaths(rows).front(), files.front());
 }
 
 }  // namespace

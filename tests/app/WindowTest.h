@@ -1,0 +1,52 @@
+// The base of the tests on the real main window: every test starts without
+// history files (runs write them beside the test program) and with an empty
+// clipboard, and opens its window when it is ready for it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "WindowDriver.h"
+#include "app/SrchFrmF.h"
+
+namespace korvane::test {
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveHistoryFiles();
+    SetClipboardText("");
+  }
+  void TearDown() override {
+    form_.reset();
+    Pump();
+    RemoveHistoryFiles();
+  }
+
+  // Creates and shows the window; answers (and reports) any message box that
+  // its start-up shows.
+  DialogSeen OpenWindow() {
+    return AnswerDialog([&] {
+      form_ = std::make_unique<TForm1>();
+      form_->Show(SW_SHOWNORMAL);
+      SetForegroundWindow(form_->Handle());
+      Pump();
+    });
+  }
+
+  // Types the search text and the folder, then clicks the start button;
+  // answers (and reports) any message box that the run shows.
+  DialogSeen Search(const std::string& text, const std::string& folder) {
+    TypeInto(form_->cmbFindText->Handle(), text);
+    TypeInto(form_->cmbDir->Handle(), folder);
+    DialogSeen seen = AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
+    Pump();
+    return seen;
+  }
+
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace korvane::test
