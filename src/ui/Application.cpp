@@ -33,7 +33,6 @@ int TApplication::Run() {
 
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) HandleMessage(message);
-  terminated_ = true;
   return 0;
 }
 
@@ -41,7 +40,6 @@ void TApplication::ProcessMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      terminated_ = true;
       PostQuitMessage(static_cast<int>(message.wParam));  // the loop still has to see it
       return;
     }

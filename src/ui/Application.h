@@ -28,7 +28,6 @@ class TApplication {
   int Run();
   // Handles every pending message, then returns.
   void ProcessMessages();
-  bool Terminated() const { return terminated_; }
 
   // Handles one message as the loop does: the keyboard interface of the form
   // it belongs to first, then translation and dispatch.
@@ -44,7 +43,6 @@ class TApplication {
 
   std::string title_;
   TForm* mainForm_ = nullptr;
-  bool terminated_ = false;
 };
 
 extern TApplication Application;

@@ -24,7 +24,6 @@ class TControl : public TObject {
 
   bool Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
   void SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : FALSE); }
-  bool Focused() const { return GetFocus() == handle_; }
   void SetFocus() { ::SetFocus(handle_); }
 
   // The window text, whole, in the ANSI code page.

@@ -10,7 +10,4 @@ namespace korvane::ui {
 // centred on the screen; returns when the user has closed it.
 void ShowMessage(std::string_view text);
 
-// The class name of that dialog's window, for finding it.
-inline constexpr char kMessageDialogClass[] = "#32770";
-
 }  // namespace korvane::ui

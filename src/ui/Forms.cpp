@@ -248,7 +248,6 @@ void TForm::AlignControls(HWND parent) {
 }
 
 void TForm::Show(int showCommand) {
-  shown_ = true;
   const bool minimised = showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_SHOWMINIMIZED ||
                          showCommand == SW_MINIMIZE;
   if (minimised) {

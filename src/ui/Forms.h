@@ -91,7 +91,6 @@ class TForm : public TControl {
   std::map<int, TControl*> byId_;
   std::map<HWND, const ControlDefinition*> definitionOf_;
   HWND lastFocus_ = nullptr;
-  bool shown_ = false;
   bool firstShowPending_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "Win32HistoryFiles.h"
 
+#include "FoundAttributes.h"
 #include "platform/Platform.h"
 
 namespace korvane {
@@ -17,11 +18,8 @@ std::string Win32HistoryFiles::ExecutablePath() {
 }
 
 bool Win32HistoryFiles::FileExists(const std::string& path) {
-  WIN32_FIND_DATAA found;
-  const HANDLE find = FindFirstFileA(path.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const std::optional<DWORD> attributes = FoundAttributes(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::string Win32HistoryFiles::ReadAll(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "FoundAttributes.h"
 #include "platform/Platform.h"
 
 namespace korvane {
@@ -130,11 +131,8 @@ std::unique_ptr<FileSystem> CreateFileSystem() {
 }
 
 bool IsFolder(const std::string& path) {
-  WIN32_FIND_DATAA found;
-  const HANDLE find = FindFirstFileA(path.c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    FindClose(find);
-    return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (const std::optional<DWORD> attributes = FoundAttributes(path)) {
+    return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
   const bool driveRoot = path.size() == 3 && path[1] == ':' && path[2] == '\\';
   return driveRoot && GetDriveTypeA(path.c_str()) >= DRIVE_REMOVABLE;
