@@ -1,6 +1,6 @@
-// Types a search text into a running Korvane Grep window as a user would,
-// starts the search, waits for its end and prints the window's rectangle
-// (left top width height), for scripts/run to take its screenshot.
+// Enters a search text into a running Korvane Grep window as typing does (the
+// edit's own change notification reaches the window), starts the search, waits for its end and
+// prints the window's rectangle (left top width height), for scripts/run to take its screenshot.
 //   demo_search TEXT
 #include <windows.h>
 
@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
   const HWND status = FindChild(window, "msctls_statusbar32");
   if (!edit || !list || !status) return 1;
 
-  // Typed key by key, so that the window sees the user's edit.
-  PostMessageA(edit, EM_SETSEL, 0, -1);
-  for (const char* c = argv[1]; *c; ++c)
-    PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
+  // Replacing the selection is an edit of the user's kind, and takes a
+  // Japanese text (ANSI code page bytes) whole.
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(argv[1]));
   Sleep(500);
   PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageA(edit, WM_KEYUP, VK_RETURN, 1 | 0xC0000000u);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -145,6 +148,62 @@ TEST(Program, StartedMinimisedItShowsItselfOnlyWhenRestored) {
   EXPECT_EQ(TextOf(program.ComboBoxes().at(1)), start);
   PostMessageA(program.Window(), WM_CLOSE, 0, 0);
   EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// A text of the version resource's Japanese (Unicode) string table.
+std::wstring VersionText(const std::vector<char>& info, const wchar_t* name) {
+  const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+  void* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(info.data(), key.c_str(), &value, &length) || length == 0) return L"";
+  return std::wstring(static_cast<const wchar_t*>(value), length - 1);
+}
+
+TEST(Program, CarriesItsVersionNameAndLanguage) {
+  const DWORD size = GetFileVersionInfoSizeA(programPath.c_str(), nullptr);
+  ASSERT_GT(size, 0u) << "no version resource";
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(programPath.c_str(), 0, size, info.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, DWORD{KORVANE_VERSION_MAJOR << 16 | KORVANE_VERSION_MINOR});
+  EXPECT_EQ(fixed->dwFileVersionLS, DWORD{KORVANE_VERSION_PATCH << 16});
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
+
+  WORD* translation = nullptr;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &length));
+  ASSERT_GE(length, 4u);
+  EXPECT_EQ(translation[0], 0x0411) << "Japanese";
+  EXPECT_EQ(translation[1], 1200) << "Unicode texts";
+
+  const std::string version = KORVANE_VERSION_TEXT;
+  EXPECT_EQ(VersionText(info, L"ProductName"), L"Korvane Grep");
+  EXPECT_EQ(VersionText(info, L"FileVersion"), std::wstring(version.begin(), version.end()));
+  EXPECT_EQ(VersionText(info, L"OriginalFilename"), L"KorvaneGrep.exe");
+  // Japanese texts, as the resource compiler read them from UTF-8.
+  EXPECT_EQ(VersionText(info, L"FileDescription"),
+            L"\u30D5\u30A9\u30EB\u30C0\u306E\u30D5\u30A1\u30A4\u30EB\u304B\u3089"
+            L"\u6587\u5B57\u5217\u3092\u63A2\u3059\u30C4\u30FC\u30EB");
+  EXPECT_NE(VersionText(info, L"LegalCopyright").find(L"Copyright (C) 2026"), std::wstring::npos);
+}
+
+// The same sources give the same executable: the linker leaves the time
+// stamp of the PE header empty.
+TEST(Program, HoldsNoBuildTime) {
+  std::ifstream file(programPath, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), sizeof(IMAGE_DOS_HEADER));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
+  ASSERT_EQ(dos->e_magic, IMAGE_DOS_SIGNATURE);
+  ASSERT_LT(static_cast<size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS64), bytes.size());
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + dos->e_lfanew);
+  ASSERT_EQ(nt->Signature, IMAGE_NT_SIGNATURE);
+  EXPECT_EQ(nt->FileHeader.TimeDateStamp, 0u);
 }
 
 }  // namespace

@@ -148,12 +148,22 @@ TEST(ChangingFolders, FilesThatGrowOrShrinkWhileRead) {
   EXPECT_EQ(last->LineText, "new hit");
 }
 
+// The peak resident size since the last ResetPeakResident(): VmHWM only ever
+// rises, so without the reset it would tell what an earlier test needed.
 size_t PeakResidentKiB() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6));
   }
   return 0;
+}
+
+// Sets the peak back to the present resident size (Linux 4.0 and later).
+bool ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
 }
 
 TEST(Scale, HugeFileAndHugeLineInBoundedMemory) {
@@ -171,9 +181,11 @@ TEST(Scale, HugeFileAndHugeLineInBoundedMemory) {
   LineScanner scanner(*files, "end", true, AnsiCaseFolding());
 
   test::RecordingSink smallRows;
+  ASSERT_TRUE(ResetPeakResident()) << "cannot reset the peak resident size";
   scanner.SearchFile(small, smallRows);
   const size_t afterSmall = PeakResidentKiB();
   test::RecordingSink sparseRows, lineRows;
+  ASSERT_TRUE(ResetPeakResident());
   scanner.SearchFile(sparse, sparseRows);
   scanner.SearchFile(longLine, lineRows);
   const size_t afterHuge = PeakResidentKiB();

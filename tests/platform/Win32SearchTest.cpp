@@ -104,6 +104,7 @@ TEST(Win32Search, LongPathsAreLeftToTheSystem) {
   }
   ASSERT_GT(files.back().size(), 300u);
   const auto rows = Search("hit", true).Run(root.Path());
+  size_t longestListed = 0;
   for (const std::string& file : files) {
     const std::string parent = file.substr(0, file.rfind('\\') + 1);
     const bool systemListsIt = [&] {
@@ -116,7 +117,13 @@ TEST(Win32Search, LongPathsAreLeftToTheSystem) {
     const bool reported = std::any_of(rows.begin(), rows.end(),
                                       [&](const test::Row& row) { return row.Path == file; });
     EXPECT_EQ(reported, systemListsIt) << file.size() << " bytes";
+    if (systemListsIt) longestListed = std::max(longestListed, parent.size());
   }
+  // Which limit this system has: the figure the documentation quotes.
+  std::printf(
+      "[ limit    ] the ANSI enumeration listed folders of up to %zu bytes "
+      "(tried up to %zu)\n",
+      longestListed, files.back().rfind('\\') + 1);
   EXPECT_EQ(SortedPaths(rows).front(), files.front());
 }
 
