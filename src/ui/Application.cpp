@@ -66,7 +66,13 @@ bool TApplication::IsDialogKey(MSG& message) {
         (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
     if (modifier || form->AnyDroppedDown()) return false;
   }
-  return IsDialogMessageA(form->Handle(), &message) != FALSE;
+  const HWND window = form->Handle();
+  if (!IsDialogMessageA(window, &message)) return false;
+  // Moving the focus with Tab hands the default style back to the button
+  // named by DM_GETDEFID, also when the focus lands on another push button;
+  // give it to the focused one again, so that Enter presses that one.
+  if (TForm* still = TForm::FromHandle(window)) still->UpdateDefaultFrame();
+  return true;
 }
 
 void TApplication::ShowException(const std::exception& error) {

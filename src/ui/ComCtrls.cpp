@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "Forms.h"
+#include "TextCompare.h"
 
 namespace korvane::ui {
 
@@ -54,10 +55,36 @@ LRESULT TListView::Notify(const NMHDR& header) {
       display_ = item.iSubItem == 0 ? rows_.Caption(row) : rows_.SubItem(row, item.iSubItem - 1);
       item.pszText = display_.data();
     }
+  } else if (header.code == LVN_ODFINDITEMA) {
+    const auto& find = reinterpret_cast<const NMLVFINDITEMA&>(header);
+    if (find.lvfi.psz == nullptr) return -1;
+    return FindRow(find.lvfi.psz, find.lvfi.flags, find.iStart);
+  } else if (header.code == LVN_ODFINDITEMW) {
+    const auto& find = reinterpret_cast<const NMLVFINDITEMW&>(header);
+    if (find.lvfi.psz == nullptr) return -1;
+    return FindRow(AnsiFromWide(find.lvfi.psz), find.lvfi.flags, find.iStart);
   } else if (header.code == NM_DBLCLK) {
     if (OnDblClick) OnDblClick(this);
   }
   return 0;
+}
+
+// Typing in the list: the first row from `start` on (wrapping round if asked)
+// whose caption begins with the typed text, or equals it, in any letter case.
+LRESULT TListView::FindRow(std::string_view text, UINT flags, int start) const {
+  const size_t count = rows_.Count();
+  if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+  const size_t first = start >= 0 && static_cast<size_t>(start) < count ? start : 0;
+  const size_t last = (flags & LVFI_WRAP) ? first + count : count;
+  const bool prefix = (flags & LVFI_PARTIAL) != 0;
+  for (size_t i = first; i < last; ++i) {
+    const size_t row = i % count;
+    const std::string_view caption = rows_.Caption(row);
+    if (prefix ? StartsWithIgnoringCase(caption, text) : EqualIgnoringCase(caption, text)) {
+      return static_cast<LRESULT>(row);
+    }
+  }
+  return -1;
 }
 
 std::string TStatusBar::SimpleText() const {

@@ -52,6 +52,7 @@ class TListView : public TControl {
   void SyncCount();
 
  private:
+  LRESULT FindRow(std::string_view text, UINT flags, int start) const;
   friend class TListItems;
   RowStore rows_;
   size_t shownCount_ = 0;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "Application.h"
 #include "Exceptions.h"
@@ -91,6 +92,33 @@ std::unique_ptr<TControl> MakeWrapper(ControlKind kind) {
   return nullptr;
 }
 
+constexpr int kComboVisibleEntries = 8;
+
+// The closed box is as high as its selection field and the frame around it;
+// the field's height follows the font unless set. Set it so that the box has
+// the designed height whatever the font's metrics and the system's frame.
+// The drop-down list shows `visibleEntries` at most: common controls 6 take
+// the count, older combo boxes the height of the dropped box.
+void FitComboBox(HWND box, int height, int visibleEntries) {
+  const int entryHeight = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, 0, 0));
+  RECT bounds;
+  GetWindowRect(box, &bounds);
+  SetWindowPos(box, nullptr, 0, 0, bounds.right - bounds.left,
+               height + visibleEntries * entryHeight + 2 * GetSystemMetrics(SM_CYEDGE),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(box, CB_SETMINVISIBLE, visibleEntries, 0);
+  // Some systems read back another value than they were given; steer by
+  // the value asked for and the height it gave.
+  LRESULT requested = SendMessageA(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  for (int attempt = 0; attempt < 4 && requested != CB_ERR; ++attempt) {
+    GetWindowRect(box, &bounds);
+    const int missing = height - (bounds.bottom - bounds.top);
+    if (missing == 0 || requested + missing < 1) break;
+    requested += missing;
+    SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), requested);
+  }
+}
+
 }  // namespace
 
 TForm::TForm(const FormDefinition& definition) : definition_(definition) {
@@ -116,17 +144,29 @@ TForm::TForm(const FormDefinition& definition) : definition_(definition) {
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                       definition.font.face);
   SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  CreateControls();
-  ArrangeTabOrder();
-  AlignControls(handle_);
+  try {
+    CreateControls();
+    ArrangeTabOrder();
+    AlignControls(handle_);
+  } catch (...) {
+    // No destructor runs for a half-built form: release the window and the
+    // font here, so that no message reaches a form that is gone.
+    Destroy();
+    throw;
+  }
 }
 
 TForm::~TForm() {
+  Destroy();
+}
+
+void TForm::Destroy() {
   if (handle_ != nullptr && IsWindow(handle_)) {
     SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
     DestroyWindow(handle_);
   }
-  if (font_ != nullptr) DeleteObject(font_);
+  handle_ = nullptr;
+  if (font_ != nullptr) DeleteObject(std::exchange(font_, nullptr));
 }
 
 TForm* TForm::FromHandle(HWND window) {
@@ -143,12 +183,10 @@ void TForm::CreateControls() {
   for (const ControlDefinition& control : definition_.controls) {
     const HWND parent = control.parent ? controls_.at(control.parent)->Handle() : handle_;
     const WindowKind kind = KindOf(control);
-    int height = control.height;
-    if (control.kind == ControlKind::ComboBox) height += 8 * control.height + 2;  // the list
     const HWND window = CreateWindowExA(
         kind.exStyle, kind.className, control.caption ? control.caption : "", kind.style,
-        Scale(control.left), Scale(control.top), Scale(control.width), Scale(height), parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+        Scale(control.left), Scale(control.top), Scale(control.width), Scale(control.height),
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
     if (window == nullptr) throw Exception(std::string("cannot create ") + control.name);
     if (control.kind == ControlKind::Panel) {
       SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::PanelProc));
@@ -160,6 +198,7 @@ void TForm::CreateControls() {
     wrapper->name_ = control.name;
     if (auto* button = dynamic_cast<TButton*>(wrapper.get())) {
       button->Default = (control.flags & kDefaultButton) != 0;
+      if (button->Default && defaultId_ == 0) defaultId_ = GetDlgCtrlID(window);
       button->Cancel = (control.flags & kCancelButton) != 0;
     }
     if (auto* check = dynamic_cast<TCheckBox*>(wrapper.get())) {
@@ -178,8 +217,10 @@ void TForm::CreateControls() {
       }
     }
     if (control.kind == ControlKind::StatusBar) SendMessageA(window, SB_SIMPLE, TRUE, 0);
-    if (control.kind == ControlKind::ComboBox)
+    if (control.kind == ControlKind::ComboBox) {
       SendMessageA(window, CB_LIMITTEXT, 0, 0);  // no limit
+      FitComboBox(window, Scale(control.height), kComboVisibleEntries);
+    }
 
     byHandle_[window] = wrapper.get();
     byId_[GetDlgCtrlID(window)] = wrapper.get();
@@ -283,11 +324,17 @@ void TForm::RunFirstShow() {
 }
 
 TButton* TForm::DefaultButton() const {
-  for (TControl* control : creationOrder_) {
-    auto* button = dynamic_cast<TButton*>(control);
-    if (button && button->Default) return button->Enabled() ? button : nullptr;
-  }
-  return nullptr;
+  const auto found = byId_.find(defaultId_);
+  auto* button = found == byId_.end() ? nullptr : dynamic_cast<TButton*>(found->second);
+  return button && button->Enabled() ? button : nullptr;
+}
+
+TButton* TForm::FocusedButton() const {
+  return dynamic_cast<TButton*>(ControlOf(GetFocus()));
+}
+
+void TForm::UpdateDefaultFrame() {
+  MarkDefault(FocusedButton());
 }
 
 bool TForm::AnyDroppedDown() const {
@@ -313,13 +360,16 @@ void TForm::SyncLists() {
 
 // As in a dialog: the focused push button is the one Enter presses and wears
 // the default frame; without a focused push button, the default button does.
+// The dialog keyboard handling presses the focused button only while it has
+// the default style, so the style is the state that counts.
 void TForm::MarkDefault(TButton* focused) {
   for (TControl* control : creationOrder_) {
     auto* button = dynamic_cast<TButton*>(control);
     if (button == nullptr) continue;
-    const bool isDefault = focused ? button == focused : button->Default;
-    SendMessageA(button->Handle(), BM_SETSTYLE,
-                 isDefault ? BS_DEFPUSHBUTTON | BS_NOTIFY : BS_PUSHBUTTON | BS_NOTIFY, TRUE);
+    const bool framed = focused ? button == focused : GetDlgCtrlID(button->Handle()) == defaultId_;
+    const LONG type = GetWindowLongA(button->Handle(), GWL_STYLE) & BS_TYPEMASK;
+    const LONG wanted = framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (type != wanted) SendMessageA(button->Handle(), BM_SETSTYLE, wanted | BS_NOTIFY, TRUE);
   }
 }
 
@@ -403,11 +453,14 @@ bool TForm::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       if (TControl* control = ControlOf(header->hwndFrom)) result = control->Notify(*header);
       return true;
     }
-    case DM_GETDEFID: {
-      const TButton* button = DefaultButton();
-      result = button ? MAKELRESULT(GetDlgCtrlID(button->Handle()), DC_HASDEFID) : 0;
+    case DM_GETDEFID:
+      result = defaultId_ != 0 ? MAKELRESULT(defaultId_, DC_HASDEFID) : 0;
       return true;
-    }
+    case DM_SETDEFID:
+      defaultId_ = static_cast<int>(wParam);
+      UpdateDefaultFrame();
+      result = TRUE;
+      return true;
     case kSyncListMessage:
       SyncLists();
       return true;

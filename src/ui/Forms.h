@@ -41,6 +41,9 @@ class TForm : public TControl {
 
   // The control that Enter presses when no push button has the focus, if enabled.
   TButton* DefaultButton() const;
+  // Gives the default frame to the focused push button, or to the default
+  // button when no push button has the focus, as a dialog does.
+  void UpdateDefaultFrame();
   // True while one of the form's combo boxes shows its drop-down list.
   bool AnyDroppedDown() const;
 
@@ -74,11 +77,13 @@ class TForm : public TControl {
   bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   void CreateControls();
+  void Destroy();
   void ArrangeTabOrder();
   void AlignControls(HWND parent);
   void RunFirstShow();
   void PressCancel();
-  void MarkDefault(TButton* focused);
+  void MarkDefault(TButton* framed);
+  TButton* FocusedButton() const;
   void SyncLists();
   TControl* ControlOf(HWND window) const;
 
@@ -91,6 +96,7 @@ class TForm : public TControl {
   std::map<int, TControl*> byId_;
   std::map<HWND, const ControlDefinition*> definitionOf_;
   HWND lastFocus_ = nullptr;
+  int defaultId_ = 0;  // the default button's id, as DM_SETDEFID sets it
   bool firstShowPending_ = false;
 };
 

@@ -5,6 +5,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <map>
 
 #include "WindowDriver.h"
@@ -60,9 +63,7 @@ TEST_F(MainWindow, LayoutAtStart) {
     EXPECT_EQ(r.left, e.bounds.left) << e.control->Name();
     EXPECT_EQ(r.top, e.bounds.top) << e.control->Name();
     EXPECT_EQ(r.right, e.bounds.right) << e.control->Name();
-    // A combo box's edit field takes its height from the font.
-    const bool combo = e.control == form.cmbFindText || e.control == form.cmbDir;
-    EXPECT_NEAR(r.bottom, e.bounds.bottom, combo ? 2 : 0) << e.control->Name();
+    EXPECT_EQ(r.bottom, e.bounds.bottom) << e.control->Name();
   }
 
   EXPECT_EQ(form.Label1->Text(), "検索文字列");
@@ -323,6 +324,207 @@ TEST_F(MainWindow, EnterStartsTheSearchUnlessAButtonHasTheFocus) {
   SetFocus(form.cmbFindText->Handle());
   test::PressKey(VK_RETURN);
   EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+}
+
+// Tab and Shift+Tab through the whole order: the default frame is on the
+// focused push button, or on the start button when no push button has the
+// focus, and Enter presses the framed button.
+TEST_F(MainWindow, EnterPressesThePushButtonThatTabReached) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\n");
+  TForm1& form = Open();
+  TypeInto(form.cmbDir->Handle(), root.Path());
+  TypeInto(form.cmbFindText->Handle(), "hit");
+  const HWND ok = form.OKBtn->Handle(), browse = form.BrowseBtn->Handle(),
+             cancel = form.CancelBtn->Handle(), renew = form.btnNew->Handle();
+  const std::vector<HWND> buttons = {ok, browse, cancel, renew};
+  auto expectFocusAndFrame = [&](HWND expected) {
+    ASSERT_EQ(test::FocusedControl(), expected) << test::WindowTextOf(expected);
+    const bool pushButton = std::find(buttons.begin(), buttons.end(), expected) != buttons.end();
+    EXPECT_EQ(test::FramedButtons(buttons), std::vector<HWND>{pushButton ? expected : ok})
+        << test::WindowTextOf(expected);
+  };
+  expectFocusAndFrame(form.cmbFindText->Handle());
+
+  // Forwards: Enter on the browse button opens the browser and starts no
+  // search; on the start button it searches.
+  const std::vector<HWND> forwards = {form.CaseSenseCheck->Handle(), form.cmbDir->Handle(), browse};
+  for (HWND next : forwards) {
+    test::PressKey(VK_TAB);
+    expectFocusAndFrame(next);
+  }
+  const DialogSeen browser = AnswerDialog([] { test::PressKey(VK_RETURN); }, VK_ESCAPE);
+  EXPECT_TRUE(browser.seen);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "");
+  expectFocusAndFrame(browse);
+
+  for (HWND next : {form.SubDirCheck->Handle(), ok}) {
+    test::PressKey(VK_TAB);
+    expectFocusAndFrame(next);
+  }
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+  expectFocusAndFrame(ok);
+  for (HWND next : {cancel, renew, form.ListView1->Handle(), form.cmbFindText->Handle()}) {
+    test::PressKey(VK_TAB);
+    expectFocusAndFrame(next);
+  }
+
+  // Backwards: Enter on the new-condition button clears; the start button is
+  // then disabled and skipped.
+  for (HWND previous : {form.ListView1->Handle(), renew}) {
+    test::PressKey(VK_TAB, true);
+    expectFocusAndFrame(previous);
+  }
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
+  EXPECT_EQ(form.cmbFindText->Text(), "");
+  EXPECT_FALSE(form.OKBtn->Enabled());
+  for (HWND previous : {cancel, form.SubDirCheck->Handle(), browse, form.cmbDir->Handle()}) {
+    test::PressKey(VK_TAB, true);
+    expectFocusAndFrame(previous);
+  }
+  // Back to the exit button the other way round, and Enter closes the window.
+  for (HWND next : {browse, form.SubDirCheck->Handle(), cancel}) {
+    test::PressKey(VK_TAB);
+    expectFocusAndFrame(next);
+  }
+  test::PressKey(VK_RETURN);
+  EXPECT_FALSE(IsWindow(form.Handle()));
+}
+
+// A push button that took the focus by its mnemonic or by a click is the one
+// Enter presses afterwards.
+TEST_F(MainWindow, EnterPressesTheButtonFocusedByMnemonicOrClick) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\n");
+  TForm1& form = Open();
+  TypeInto(form.cmbDir->Handle(), root.Path());
+  struct Way {
+    const char* name;
+    std::function<void()> focus;
+  };
+  const HWND browse = form.BrowseBtn->Handle();
+  const Way ways[] = {
+      {"mnemonic", [] { test::PressAltKey('b'); }},
+      {"click",
+       [&] {
+         PostMessageA(browse, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+         PostMessageA(browse, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+         Pump();
+       }},
+  };
+  for (const Way& way : ways) {
+    TypeInto(form.cmbFindText->Handle(), "hit");
+    EXPECT_TRUE(AnswerDialog(way.focus, VK_ESCAPE).seen) << way.name;
+    EXPECT_EQ(test::FocusedControl(), browse) << way.name;
+    const DialogSeen again = AnswerDialog([] { test::PressKey(VK_RETURN); }, VK_ESCAPE);
+    EXPECT_TRUE(again.seen) << way.name;
+    EXPECT_EQ(ListCount(form.ListView1->Handle()), 0) << way.name;
+    EXPECT_EQ(form.StatusBar1->SimpleText(), "") << way.name;
+  }
+}
+
+// Both boxes are as high as designed whatever the font, and their lists show
+// eight entries at a time.
+TEST_F(MainWindow, ComboBoxesKeepTheirHeightAndShowEightEntries) {
+  TForm1& form = Open();
+  for (ui::TComboBox* box : {form.cmbFindText, form.cmbDir}) {
+    const RECT closed = box->BoundsRect();
+    EXPECT_EQ(closed.bottom - closed.top, 20) << box->Name();
+    for (int i = 0; i < 10; ++i) box->Items().Add("entry " + std::to_string(i));
+    SendMessageA(box->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(box->Handle(), &info));
+    RECT list;
+    GetClientRect(info.hwndList, &list);
+    const int entry = static_cast<int>(SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(entry, 0);
+    EXPECT_EQ(list.bottom / entry, 8) << box->Name() << ": " << list.bottom << " / " << entry;
+    SendMessageA(box->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
+    const RECT after = box->BoundsRect();
+    EXPECT_EQ(after.bottom - after.top, 20) << box->Name();
+  }
+}
+
+// Typing in the result list selects the next row whose path begins with the
+// typed text, in any letter case, wrapping round at the end.
+TEST_F(MainWindow, TypingInTheListSelectsTheNextMatchingRow) {
+  test::TempFolder root;
+  for (const char* name : {"apple.txt", "Bear.txt", "bee.txt", "表計算.txt", "ソフト.txt"}) {
+    root.WriteFile(name, "hit\n");
+  }
+  TForm1& form = Open();
+  Search("hit", root.Path());
+  const HWND list = form.ListView1->Handle();
+  ASSERT_EQ(ListCount(list), 5);
+  std::vector<std::string> paths;
+  for (int row = 0; row < 5; ++row) paths.push_back(ListRow(list, row)[0]);
+  auto selected = [&] {
+    return static_cast<int>(
+        SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  };
+
+  // Every path begins with the folder's drive letter: each press of it moves
+  // on by one row, round to the first after the last.
+  SetFocus(list);
+  const char drive = root.Path()[0];
+  const char otherCase =
+      static_cast<char>(std::islower(drive) ? std::toupper(drive) : std::tolower(drive));
+  std::vector<int> visited;
+  for (int press = 0; press < 6; ++press) {
+    Sleep(500);  // each press a search of its own
+    test::TypeCharacter(press % 2 ? drive : otherCase);
+    visited.push_back(selected());
+  }
+  EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 4, 0}));
+  Sleep(500);
+  test::TypeCharacter('#');  // no path begins with it: the selection stays
+  EXPECT_EQ(selected(), 0);
+
+  // Longer texts, as the list asks for them: from a start row on, wrapping.
+  auto rowOf = [&](const std::string& name) {
+    return static_cast<int>(std::find(paths.begin(), paths.end(), root.PathOf(name)) -
+                            paths.begin());
+  };
+  struct Case {
+    std::string text;
+    int start;
+    int expected;
+  };
+  const std::string folder = root.Path();
+  std::string lowerFolder = folder;
+  for (char& c : lowerFolder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const Case cases[] = {
+      {folder + "B", 0, std::min(rowOf("Bear.txt"), rowOf("bee.txt"))},
+      {folder + "bea", 0, rowOf("Bear.txt")},
+      {lowerFolder + "BEE", 0, rowOf("bee.txt")},
+      {folder + "be", rowOf("Bear.txt") + 1, rowOf("bee.txt")},  // the next one, wrapping
+      {folder + "apple", (rowOf("apple.txt") + 1) % 5, rowOf("apple.txt")},
+      {folder + "表", 0, rowOf("表計算.txt")},
+      {folder + "ソフ", 0, rowOf("ソフト.txt")},
+      {folder + "表計算.TXT", 0, rowOf("表計算.txt")},
+      {folder + std::string("\x95", 1), 0, -1},  // the first byte of 表 alone
+      {folder + "cherry", 0, -1},
+  };
+  for (const Case& c : cases) {
+    NMLVFINDITEMA find{};
+    find.hdr.hwndFrom = list;
+    find.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    find.hdr.code = LVN_ODFINDITEMA;
+    find.iStart = c.start;
+    find.lvfi.flags = LVFI_PARTIAL | LVFI_WRAP;
+    find.lvfi.psz = c.text.c_str();
+    EXPECT_EQ(
+        SendMessageA(GetParent(list), WM_NOTIFY, find.hdr.idFrom, reinterpret_cast<LPARAM>(&find)),
+        c.expected)
+        << c.text << " from " << c.start;
+  }
 }
 
 TEST_F(MainWindow, MnemonicsToggleTheCheckBoxes) {
