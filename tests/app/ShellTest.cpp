@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -208,15 +209,28 @@ TEST_F(OpenHit, DoubleClickOpensTheRowsFileInItsFolder) {
 
 TEST_F(OpenHit, NoSelectedRowOpensNothing) {
   test::TempFolder root;
-  root.WriteFile("a.kgopen", "hit\n");
+  const std::string file = root.WriteFile("a.kgopen", "hit\n");
   TypeInto(form_->cmbFindText->Handle(), "hit");
   TypeInto(form_->cmbDir->Handle(), root.Path());
   SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
   Pump();
+  ASSERT_EQ(ListCount(form_->ListView1->Handle()), 1);
+  // Below the only row: nothing is selected.
   SendNotifyMessageA(form_->ListView1->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 200));
-  Pump();
-  Sleep(500);
-  EXPECT_TRUE(Opened(0).empty());
+  // Longer than an open takes here (the row's open below is logged well
+  // within it): still no log.
+  for (int i = 0; i < 60; ++i) {
+    Sleep(50);
+    Pump(1);
+  }
+  EXPECT_EQ(GetFileAttributesA(log_.c_str()), INVALID_FILE_ATTRIBUTES) << "something was opened";
+  // The recorder does log an open in this set-up, once a row is selected.
+  const DWORD start = GetTickCount();
+  DoubleClickRow(0);
+  const std::string folder = root.Path().substr(0, root.Path().size() - 1);
+  EXPECT_EQ(Opened(1), std::vector<std::string>{file + "|" + folder});
+  std::printf("[ measured ] an open was logged after %lu ms\n",
+              static_cast<unsigned long>(GetTickCount() - start));
 }
 
 }  // namespace
