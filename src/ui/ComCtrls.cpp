@@ -2,19 +2,20 @@
 
 #include <commctrl.h>
 
-#include "Forms.h"
 #include "TextCompare.h"
 
 namespace korvane::ui {
+namespace {
+
+constexpr UINT kSyncMessage = WM_APP + 1;
+constexpr UINT_PTR kSyncTimer = 0x4B47;
+constexpr UINT_PTR kSubclassId = 1;
+
+}  // namespace
 
 void TListItems::Add(std::string_view caption, std::string_view first, std::string_view second) {
   view_.rows_.Add(caption, first, second);
-  if (!view_.syncRequested_) {
-    if (TForm* form = TForm::FromHandle(GetAncestor(view_.Handle(), GA_ROOT))) {
-      form->RequestListSync();
-      view_.syncRequested_ = true;
-    }
-  }
+  view_.ScheduleSync();
 }
 
 void TListItems::Clear() {
@@ -38,8 +39,57 @@ std::optional<TListItem> TListView::Selected() const {
   return TListItem(rows_, static_cast<size_t>(index));
 }
 
+TListView::~TListView() {
+  if (subclassed_ && IsWindow(handle_)) {
+    KillTimer(handle_, kSyncTimer);
+    RemoveWindowSubclass(handle_, &TListView::SubclassProc, kSubclassId);
+  }
+}
+
+void TListView::AddColumn(const char* caption, int width) {
+  LVCOLUMNA column{};
+  column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  column.fmt = LVCFMT_LEFT;
+  column.cx = width;
+  column.pszText = const_cast<char*>(caption);
+  column.iSubItem = columnCount_;
+  SendMessageA(handle_, LVM_INSERTCOLUMNA, columnCount_++, reinterpret_cast<LPARAM>(&column));
+}
+
+void TListView::StartRowSync() {
+  subclassed_ = SetWindowSubclass(handle_, &TListView::SubclassProc, kSubclassId,
+                                  reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+}
+
+// The control's own messages: the scheduled updates of the row count.
+LRESULT CALLBACK TListView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR self) {
+  auto& list = *reinterpret_cast<TListView*>(self);
+  if (message == kSyncMessage || (message == WM_TIMER && wParam == kSyncTimer)) {
+    list.SyncCount();
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    KillTimer(window, kSyncTimer);
+    RemoveWindowSubclass(window, &TListView::SubclassProc, kSubclassId);
+    list.subclassed_ = false;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TListView::ScheduleSync() {
+  if (syncScheduled_ || !subclassed_) return;
+  syncScheduled_ = true;
+  if (IsWindowEnabled(GetAncestor(handle_, GA_ROOT))) {
+    PostMessageA(handle_, kSyncMessage, 0, 0);
+  } else {
+    SetTimer(handle_, kSyncTimer, kRowSyncInterval, nullptr);
+  }
+}
+
 void TListView::SyncCount() {
-  syncRequested_ = false;
+  if (syncScheduled_ && subclassed_) KillTimer(handle_, kSyncTimer);
+  syncScheduled_ = false;
   if (shownCount_ == rows_.Count()) return;
   shownCount_ = rows_.Count();
   SendMessageA(handle_, LVM_SETITEMCOUNT, shownCount_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);

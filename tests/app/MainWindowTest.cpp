@@ -13,6 +13,7 @@
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "app/SrchFrmF.h"
+#include "app/Startup.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
@@ -604,7 +605,6 @@ TEST_F(MainWindow, ErrorInAHandlerIsShownInTheErrorBox) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  korvane::ui::Application.Initialize();
-  korvane::ui::Application.SetTitle("Korvane Grep");
+  korvane::StartApplication();
   return RUN_ALL_TESTS();
 }
