@@ -1,5 +1,6 @@
 // The main window under Wine: the real window and controls, driven in process.
-// Compiled with the execution character set CP932, like the program.
+// Japanese texts are written as their code page 932 bytes, with the text
+// above them.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -28,7 +29,10 @@ using test::ListRow;
 using test::Pump;
 using test::TypeInto;
 
-const std::string kFound = "個の文字列が見つかりました";
+// "個の文字列が見つかりました"
+const std::string kFound =
+    "\x8c\xc2\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82"
+    "\xb5\x82\xbd";
 
 class MainWindow : public test::WindowTest {
  protected:
@@ -67,14 +71,26 @@ TEST_F(MainWindow, LayoutAtStart) {
     EXPECT_EQ(r.bottom, e.bounds.bottom) << e.control->Name();
   }
 
-  EXPECT_EQ(form.Label1->Text(), "検索文字列");
-  EXPECT_EQ(form.Label2->Text(), "ﾌｫﾙﾀﾞ");
-  EXPECT_EQ(form.CaseSenseCheck->Text(), "大文字小文字の区別(&C)");
-  EXPECT_EQ(form.SubDirCheck->Text(), "サブディレクトリを含める(&S)");
-  EXPECT_EQ(form.BrowseBtn->Text(), "参照(&B)");
-  EXPECT_EQ(form.OKBtn->Text(), "検索開始");
-  EXPECT_EQ(form.CancelBtn->Text(), "終了");
-  EXPECT_EQ(form.btnNew->Text(), "新しい条件");
+  // "検索文字列"
+  EXPECT_EQ(form.Label1->Text(), "\x8c\x9f\x8d\xf5\x95\xb6\x8e\x9a\x97\xf1");
+  // "ﾌｫﾙﾀﾞ"
+  EXPECT_EQ(form.Label2->Text(), "\xcc\xab\xd9\xc0\xde");
+  // "大文字小文字の区別(&C)"
+  EXPECT_EQ(
+      form.CaseSenseCheck->Text(),
+      "\x91\xe5\x95\xb6\x8e\x9a\x8f\xac\x95\xb6\x8e\x9a\x82\xcc\x8b\xe6\x95\xca\x28\x26\x43\x29");
+  // "サブディレクトリを含める(&S)"
+  EXPECT_EQ(form.SubDirCheck->Text(),
+            "\x83\x54\x83\x75\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a\x82\xf0\x8a\xdc\x82"
+            "\xdf\x82\xe9\x28\x26\x53\x29");
+  // "参照(&B)"
+  EXPECT_EQ(form.BrowseBtn->Text(), "\x8e\x51\x8f\xc6\x28\x26\x42\x29");
+  // "検索開始"
+  EXPECT_EQ(form.OKBtn->Text(), "\x8c\x9f\x8d\xf5\x8a\x4a\x8e\x6e");
+  // "終了"
+  EXPECT_EQ(form.CancelBtn->Text(), "\x8f\x49\x97\xb9");
+  // "新しい条件"
+  EXPECT_EQ(form.btnNew->Text(), "\x90\x56\x82\xb5\x82\xa2\x8f\xf0\x8c\x8f");
   EXPECT_FALSE(form.CaseSenseCheck->Checked());
   EXPECT_TRUE(form.SubDirCheck->Checked());
   EXPECT_FALSE(form.OKBtn->Enabled());
@@ -82,7 +98,8 @@ TEST_F(MainWindow, LayoutAtStart) {
   EXPECT_EQ(form.cmbFindText->Text(), "");
   EXPECT_EQ(form.StatusBar1->SimpleText(), "");
 
-  const char* captions[] = {"パス", "行数", "内容"};
+  // "パス", "行数", "内容"
+  const char* captions[] = {"\x83\x70\x83\x58", "\x8d\x73\x90\x94", "\x93\xe0\x97\x65"};
   const int widths[] = {220, 50, 200};
   for (int i = 0; i < 3; ++i) {
     char text[64] = {};
@@ -190,7 +207,8 @@ TEST_F(MainWindow, SearchBoxStartsWithTheClipboardText) {
       {"  ", false, "  ", true},
       {"line one\r\nline two\r\n", false, "line one\r\nline two\r\n", true},
       {"", true, "", false},
-      {"検索", false, "検索", true},
+      // "検索", "検索"
+      {"\x8c\x9f\x8d\xf5", false, "\x8c\x9f\x8d\xf5", true},
   };
   for (const Case& c : cases) {
     if (c.picture) {
@@ -267,7 +285,10 @@ TEST_F(MainWindow, MissingFolderIsReportedAndChangesNothingElse) {
   Pump();
   ASSERT_TRUE(dialog.seen);
   EXPECT_EQ(dialog.caption, "Korvane Grep");
-  EXPECT_EQ(dialog.texts, std::vector<std::string>{"指定されたフォルダは存在しません"});
+  // "指定されたフォルダは存在しません"
+  EXPECT_EQ(dialog.texts, std::vector<std::string>{
+                              "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x48\x83\x8b\x83"
+                              "\x5f\x82\xcd\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1"});
   EXPECT_EQ(dialog.buttons, std::vector<std::string>{"OK"});
   EXPECT_FALSE(dialog.hasIcon);
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
@@ -457,7 +478,10 @@ TEST_F(MainWindow, ComboBoxesKeepTheirHeightAndShowEightEntries) {
 // typed text, in any letter case, wrapping round at the end.
 TEST_F(MainWindow, TypingInTheListSelectsTheNextMatchingRow) {
   test::TempFolder root;
-  for (const char* name : {"apple.txt", "Bear.txt", "bee.txt", "表計算.txt", "ソフト.txt"}) {
+  // "表計算.txt", "ソフト.txt"
+  for (const char* name :
+       {"apple.txt", "Bear.txt", "bee.txt", "\x95\x5c\x8c\x76\x8e\x5a\x2e\x74\x78\x74",
+        "\x83\x5c\x83\x74\x83\x67\x2e\x74\x78\x74"}) {
     root.WriteFile(name, "hit\n");
   }
   TForm1& form = Open();
@@ -507,9 +531,13 @@ TEST_F(MainWindow, TypingInTheListSelectsTheNextMatchingRow) {
       {lowerFolder + "BEE", 0, rowOf("bee.txt")},
       {folder + "be", rowOf("Bear.txt") + 1, rowOf("bee.txt")},  // the next one, wrapping
       {folder + "apple", (rowOf("apple.txt") + 1) % 5, rowOf("apple.txt")},
-      {folder + "表", 0, rowOf("表計算.txt")},
-      {folder + "ソフ", 0, rowOf("ソフト.txt")},
-      {folder + "表計算.TXT", 0, rowOf("表計算.txt")},
+      // "表", "表計算.txt"
+      {folder + "\x95\x5c", 0, rowOf("\x95\x5c\x8c\x76\x8e\x5a\x2e\x74\x78\x74")},
+      // "ソフ", "ソフト.txt"
+      {folder + "\x83\x5c\x83\x74", 0, rowOf("\x83\x5c\x83\x74\x83\x67\x2e\x74\x78\x74")},
+      // "表計算.TXT", "表計算.txt"
+      {folder + "\x95\x5c\x8c\x76\x8e\x5a\x2e\x54\x58\x54", 0,
+       rowOf("\x95\x5c\x8c\x76\x8e\x5a\x2e\x74\x78\x74")},
       {folder + std::string("\x95", 1), 0, -1},  // the first byte of 表 alone
       {folder + "cherry", 0, -1},
   };
@@ -582,11 +610,15 @@ TEST_F(MainWindow, ErrorInAHandlerIsShownInTheErrorBox) {
   struct Case {
     std::string message, shown;
   };
-  const Case cases[] = {{"ファイルが壊れています", "ファイルが壊れています."},
-                        {"disk full", "disk full."},
-                        {"done.", "done."},
-                        {"stop!", "stop!"},
-                        {"(x)", "(x)"}};
+  // "ファイルが壊れています", "ファイルが壊れています."
+  const Case cases[] = {
+      {"\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x89\xf3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7",
+       "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x89\xf3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7"
+       "\x2e"},
+      {"disk full", "disk full."},
+      {"done.", "done."},
+      {"stop!", "stop!"},
+      {"(x)", "(x)"}};
   for (const Case& c : cases) {
     form.cmbFindText->OnChange = [&](ui::TObject*) { throw ui::Exception(c.message); };
     const DialogSeen box = AnswerDialog([&] { TypeInto(form.cmbFindText->Handle(), "x"); });

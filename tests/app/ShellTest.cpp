@@ -1,5 +1,6 @@
 // Folder choice by dropping and browsing, and opening a hit with the shell,
-// in the real window with the real shell calls. Compiled with CP932.
+// in the real window with the real shell calls. Japanese texts are written as
+// their code page 932 bytes, with the text above them.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -25,7 +26,10 @@ using test::ListCount;
 using test::Pump;
 using test::TypeInto;
 
-const char kOnlyFolders[] = "ﾄﾞﾛｯﾌﾟできるのはﾌｫﾙﾀﾞだけです";
+// "ﾄﾞﾛｯﾌﾟできるのはﾌｫﾙﾀﾞだけです"
+const char kOnlyFolders[] =
+    "\xc4\xde\xdb\xaf\xcc\xdf\x82\xc5\x82\xab\x82\xe9\x82\xcc\x82\xcd\xcc\xab\xd9\xc0\xde\x82\xbe"
+    "\x82\xaf\x82\xc5\x82\xb7";
 
 // A drop handle as the shell makes it: DROPFILES and the paths, in global memory.
 HDROP MakeDrop(const std::vector<std::string>& paths) {
@@ -115,7 +119,10 @@ TEST_F(Shell, BrowserShowsItsInstructionAndCancelKeepsTheText) {
   TypeInto(form_->cmbDir->Handle(), "half-typ");
   const DialogSeen browser = AnswerDialog([&] { test::PressAltKey('b'); }, VK_ESCAPE);
   ASSERT_TRUE(browser.seen);
-  EXPECT_NE(std::find(browser.texts.begin(), browser.texts.end(), "フォルダを選択してください"),
+  // "フォルダを選択してください"
+  EXPECT_NE(std::find(browser.texts.begin(), browser.texts.end(),
+                      "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xf0\x91\x49\x91\xf0\x82\xb5\x82\xc4\x82"
+                      "\xad\x82\xbe\x82\xb3\x82\xa2"),
             browser.texts.end());
   EXPECT_EQ(form_->cmbDir->Text(), "half-typ");
   EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
