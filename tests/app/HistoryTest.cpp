@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "WindowDriver.h"
@@ -173,43 +175,59 @@ TEST_F(History, FileHeldOpenWithoutSharing) {
   EXPECT_EQ(ReadBytes(folders_), "C:\\old\r\n");  // not written after the first failure
 }
 
-// A write that fails part-way, as on a full disk.
+// A write that fails part-way: as on a full disk, or by running out of memory
+// while the new file is open.
 class FailingWrite final : public Win32HistoryFiles {
+ public:
+  explicit FailingWrite(bool outOfMemory) : outOfMemory_(outOfMemory) {}
+
  protected:
   bool WriteAll(HANDLE file, std::string_view content) override {
     DWORD written = 0;
     WriteFile(file, content.data(), static_cast<DWORD>(content.size() / 2), &written, nullptr);
+    if (outOfMemory_) throw std::bad_alloc();
     return false;
   }
+
+ private:
+  bool outOfMemory_;
 };
 
+// The temporary file can only be removed once it is closed: none left over
+// shows that its handle was released on that way out too.
 TEST(HistoryFiles, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
-  test::TempFolder folder;
-  const std::string path = folder.WriteFile("str.rrk", "old\r\n");
-  FailingWrite files;
-  try {
-    files.Replace(path, "new content\r\n");
-    FAIL() << "the write should have failed";
-  } catch (const HistoryError& error) {
-    // "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"
-    EXPECT_STREQ(
-        error.what(),
-        "\xbd\xc4\xd8\xb0\xd1\x82\xd6\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd\xb4\xd7\xb0");
-  }
-  EXPECT_EQ(ReadBytes(path), "old\r\n");
-  WIN32_FIND_DATAA found;
-  const HANDLE find = FindFirstFileA(folder.PathOf("*").c_str(), &found);
-  std::vector<std::string> names;
-  do {
-    names.push_back(found.cFileName);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "str.rrk"}));
+  for (const bool outOfMemory : {false, true}) {
+    SCOPED_TRACE(outOfMemory ? "out of memory" : "disk full");
+    test::TempFolder folder;
+    const std::string path = folder.WriteFile("str.rrk", "old\r\n");
+    FailingWrite files(outOfMemory);
+    try {
+      files.Replace(path, "new content\r\n");
+      ADD_FAILURE() << "the write should have failed";
+    } catch (const HistoryError& error) {
+      EXPECT_FALSE(outOfMemory);
+      // "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"
+      EXPECT_STREQ(
+          error.what(),
+          "\xbd\xc4\xd8\xb0\xd1\x82\xd6\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd\xb4\xd7\xb0");
+    } catch (const std::bad_alloc&) {
+      EXPECT_TRUE(outOfMemory);
+    }
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA(folder.PathOf("*").c_str(), &found);
+    std::vector<std::string> names;
+    do {
+      names.push_back(found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "str.rrk"}));
 
-  Win32HistoryFiles working;
-  working.Replace(path, "new\r\n");
-  EXPECT_EQ(ReadBytes(path), "new\r\n");
+    Win32HistoryFiles working;
+    working.Replace(path, "new\r\n");
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+  }
 }
 
 TEST(HistoryFiles, NewFileThatCannotBeCreatedNamesTheHistoryFile) {
