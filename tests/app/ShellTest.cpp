@@ -55,11 +55,17 @@ class Shell : public test::WindowTest {
     OpenWindow();
   }
 
+  // Drops the paths on the window; the drop data must have been released by
+  // the time the message was handled, whatever came of it.
   DialogSeen Drop(const std::vector<std::string>& paths) {
-    return AnswerDialog([&] {
-      PostMessageA(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+    const HDROP drop = MakeDrop(paths);
+    const DialogSeen seen = AnswerDialog([&] {
+      PostMessageA(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
       Pump();
     });
+    EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE))
+        << "drop data not released";
+    return seen;
   }
 };
 
