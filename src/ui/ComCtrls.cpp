@@ -78,7 +78,11 @@ LRESULT CALLBACK TListView::SubclassProc(HWND window, UINT message, WPARAM wPara
 }
 
 void TListView::ScheduleSync() {
-  if (syncScheduled_ || !subclassed_) return;
+  if (!subclassed_) {
+    SyncCount();  // no messages of its own: tell the control at once
+    return;
+  }
+  if (syncScheduled_) return;
   syncScheduled_ = true;
   if (IsWindowEnabled(GetAncestor(handle_, GA_ROOT))) {
     PostMessageA(handle_, kSyncMessage, 0, 0);

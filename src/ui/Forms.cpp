@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -154,7 +153,7 @@ const KindOfControl& KindOf(ControlKind kind) {
   for (const KindOfControl& entry : kKinds) {
     if (entry.kind == kind) return entry;
   }
-  throw Exception("unknown control kind");
+  throw Exception(kUnknownControlKind);
 }
 
 }  // namespace

@@ -12,5 +12,6 @@ inline constexpr char kCannotInsert[] =
 inline constexpr char kCannotCreateWindow[] = "cannot create the window";
 inline constexpr char kCannotCreateControl[] = "cannot create ";
 inline constexpr char kNoSuchControl[] = "no control named ";
+inline constexpr char kUnknownControlKind[] = "unknown control kind";
 
 }  // namespace korvane::ui
