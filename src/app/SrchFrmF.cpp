@@ -1,11 +1,10 @@
-// Compiled with the execution character set CP932: the texts below become
-// Shift-JIS bytes.
 #include "SrchFrmF.h"
 
 #include <shellapi.h>
 
 #include <string>
 
+#include "AppTexts.h"
 #include "SrchFrmFDefinition.h"
 #include "engine/ByteText.h"
 #include "engine/FolderSpec.h"
@@ -23,8 +22,6 @@ namespace korvane {
 TForm1* Form1 = nullptr;
 
 namespace {
-
-const char kFolderMissing[] = "指定されたフォルダは存在しません";
 
 // The window is disabled with the hourglass shown while it lives, and enabled
 // again with the default cursor and the focus where it was on every way out.
@@ -175,7 +172,7 @@ void TForm1::SaveHistoryList(TComboBox& box, const char* fileName) {
 }
 
 void TForm1::BrowseBtnClick(TObject*) {
-  if (auto folder = ui::BrowseForFolder(Handle(), "フォルダを選択してください")) {
+  if (auto folder = ui::BrowseForFolder(Handle(), kChooseFolder)) {
     cmbDir->SetText(*folder);
   }
 }
@@ -194,7 +191,7 @@ void TForm1::WMDropFiles(const ui::TMessage& message) {
   if (IsFolder(path)) {
     cmbDir->SetText(path);
   } else {
-    ui::ShowMessage("ﾄﾞﾛｯﾌﾟできるのはﾌｫﾙﾀﾞだけです");
+    ui::ShowMessage(kOnlyFoldersCanBeDropped);
   }
 }
 

@@ -2,19 +2,20 @@
 #include <windows.h>
 
 #include "SrchFrmF.h"
+#include "Startup.h"
 #include "ui/Application.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using korvane::ui::Application;
   try {
-    Application.Initialize();
-    Application.SetTitle("Korvane Grep");
+    korvane::StartApplication();
     korvane::Form1 = new korvane::TForm1();
-    Application.SetMainForm(korvane::Form1);
+    Application.SetMainWindow(korvane::Form1->Handle());
   } catch (const std::exception& error) {
-    Application.ShowException(error);
+    Application.HandleException(error);
     return 0;
   }
+  korvane::Form1->Show(Application.StartupShowCommand());
   Application.Run();
   delete korvane::Form1;
   return 0;

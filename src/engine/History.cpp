@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include "ByteText.h"
+#include "EngineTexts.h"
 #include "FolderSpec.h"
 
 namespace korvane {
@@ -33,22 +34,16 @@ std::string HistoryFilePath(std::string_view executablePath, std::string_view na
   return FolderOfPath(executablePath, codePage) + "\\" + std::string(name);
 }
 
-// The texts in Shift-JIS; %s stands for the path.
 std::string CannotOpenMessage(std::string_view path) {
-  // "ﾌｧｲﾙ %s は開けません" (file %s cannot be opened)
-  return "\xcc\xa7\xb2\xd9 " + std::string(path) +
-         " \x82\xcd\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1";
+  return kCannotOpenBefore + std::string(path) + kCannotOpenAfter;
 }
 
 std::string CannotCreateMessage(std::string_view path) {
-  // "ﾌｧｲﾙ %s を作成できません" (cannot create file %s)
-  return "\xcc\xa7\xb2\xd9 " + std::string(path) +
-         " \x82\xf0\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+  return kCannotCreateBefore + std::string(path) + kCannotCreateAfter;
 }
 
 std::string WriteErrorMessage() {
-  // "ｽﾄﾘｰﾑへの書き込みｴﾗｰ" (error writing to the stream)
-  return "\xbd\xc4\xd8\xb0\xd1\x82\xd6\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd\xb4\xd7\xb0";
+  return kWriteError;
 }
 
 }  // namespace korvane

@@ -3,9 +3,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-#include "Forms.h"
-#include "engine/MessageText.h"
-#include "platform/Platform.h"
+#include <algorithm>
 
 namespace korvane::ui {
 
@@ -19,18 +17,19 @@ void TApplication::Initialize() {
   InitCommonControlsEx(&controls);
 }
 
-int TApplication::Run() {
-  if (mainForm_ == nullptr) return 0;
+int TApplication::StartupShowCommand() const {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   GetStartupInfoA(&startup);
-  int show = SW_SHOWNORMAL;
   if (startup.dwFlags & STARTF_USESHOWWINDOW) {
-    if (startup.wShowWindow == SW_SHOWMAXIMIZED) show = SW_SHOWMAXIMIZED;
-    if (startup.wShowWindow == SW_SHOWMINNOACTIVE) show = SW_SHOWMINNOACTIVE;
+    if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
+    if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
   }
-  mainForm_->Show(show);
+  return SW_SHOWNORMAL;
+}
 
+int TApplication::Run() {
+  if (mainWindow_ == nullptr) return 0;
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) HandleMessage(message);
   return 0;
@@ -48,36 +47,32 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage(MSG& message) {
-  if (IsDialogKey(message)) return;
+  for (size_t i = 0; i < filters_.size(); ++i) {
+    if (filters_[i]->PreTranslateMessage(message)) return;
+  }
   TranslateMessage(&message);
   DispatchMessageA(&message);
 }
 
-// Tab, arrows, mnemonics, Enter and Esc as in a dialog. Enter and Esc are left
-// to the control when a modifier is held or a drop-down list is open, so that
-// they only close the list then.
-bool TApplication::IsDialogKey(MSG& message) {
-  TForm* form = TForm::FromHandle(GetAncestor(message.hwnd, GA_ROOT));
-  if (form == nullptr) return false;
-  const bool keyMessage =
-      message.message == WM_KEYDOWN || message.message == WM_KEYUP || message.message == WM_CHAR;
-  if (keyMessage && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
-    const bool modifier =
-        (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
-    if (modifier || form->AnyDroppedDown()) return false;
+void TApplication::AddMessageFilter(TMessageFilter* filter) {
+  filters_.push_back(filter);
+}
+
+void TApplication::RemoveMessageFilter(TMessageFilter* filter) {
+  filters_.erase(std::remove(filters_.begin(), filters_.end(), filter), filters_.end());
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  if (OnException) {
+    OnException(error);
+  } else {
+    ShowErrorMessage(error.what());
   }
-  return IsDialogMessageA(form->Handle(), &message) != FALSE;
 }
 
-void TApplication::ShowException(const std::exception& error) {
-  ShowErrorMessage(error.what());
-}
-
-void TApplication::ShowErrorMessage(const std::string& message) {
-  const std::string text = WithClosingPeriod(message, AnsiCodePage());
-  const HWND owner = mainForm_ ? mainForm_->Handle() : nullptr;
-  MessageBoxA(owner && IsWindow(owner) ? owner : nullptr, text.c_str(), title_.c_str(),
-              MB_OK | MB_ICONSTOP);
+void TApplication::ShowErrorMessage(const std::string& text) {
+  const HWND owner = mainWindow_ && IsWindow(mainWindow_) ? mainWindow_ : nullptr;
+  MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 }  // namespace korvane::ui

@@ -1,15 +1,26 @@
-// The application object: title, main form, message loop with dialog-style
-// keyboard handling, processing of pending messages, and the error box.
+// The application object: title, main window, the message loop (each message
+// offered to the windows' keyboard handling first), processing of pending
+// messages, and the error box. It knows windows only as message filters, so
+// that the forms build on it and not the other way round.
 #pragma once
 
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace korvane::ui {
 
-class TForm;
+// A window that sees its messages before they are translated and dispatched,
+// as the dialog keyboard handling needs.
+class TMessageFilter {
+ public:
+  virtual ~TMessageFilter() = default;
+  // True when the message was handled and must not be dispatched.
+  virtual bool PreTranslateMessage(MSG& message) = 0;
+};
 
 class TApplication {
  public:
@@ -19,30 +30,39 @@ class TApplication {
   const std::string& Title() const { return title_; }
   void SetTitle(std::string title) { title_ = std::move(title); }
 
-  // The first form created becomes the main form: closing it ends the loop.
-  TForm* MainForm() const { return mainForm_; }
-  void SetMainForm(TForm* form) { mainForm_ = form; }
+  // The main window: closing it ends the message loop; it owns the message
+  // boxes.
+  HWND MainWindow() const { return mainWindow_; }
+  void SetMainWindow(HWND window) { mainWindow_ = window; }
 
-  // Shows the main form with the show command the process was started with,
-  // then processes messages until the main form is closed. Returns the exit code.
+  // The show command the process was started with, as the main window's
+  // first show takes it: maximised, minimised without activation, or normal.
+  int StartupShowCommand() const;
+
+  // Processes messages until the main window is closed. Returns the exit code.
   int Run();
   // Handles every pending message, then returns.
   void ProcessMessages();
-
-  // Handles one message as the loop does: the keyboard interface of the form
-  // it belongs to first, then translation and dispatch.
+  // Handles one message as the loop does: the filters first, then
+  // translation and dispatch.
   void HandleMessage(MSG& message);
 
-  // The error box: the message (with a closing "." where it needs one), the
-  // title as caption, a stop icon and an OK button.
-  void ShowException(const std::exception& error);
-  void ShowErrorMessage(const std::string& message);
+  void AddMessageFilter(TMessageFilter* filter);
+  void RemoveMessageFilter(TMessageFilter* filter);
+
+  // Shows an error that escaped a handler: through OnException when set,
+  // otherwise in the error box with the error's text as it is.
+  void HandleException(const std::exception& error);
+  std::function<void(const std::exception&)> OnException;
+
+  // The error box: the text as given, the title as caption, a stop icon and
+  // an OK button.
+  void ShowErrorMessage(const std::string& text);
 
  private:
-  bool IsDialogKey(MSG& message);
-
   std::string title_;
-  TForm* mainForm_ = nullptr;
+  HWND mainWindow_ = nullptr;
+  std::vector<TMessageFilter*> filters_;
 };
 
 extern TApplication Application;

@@ -2,18 +2,20 @@
 
 #include <commctrl.h>
 
-#include "Forms.h"
+#include "TextCompare.h"
 
 namespace korvane::ui {
+namespace {
+
+constexpr UINT kSyncMessage = WM_APP + 1;
+constexpr UINT_PTR kSyncTimer = 0x4B47;
+constexpr UINT_PTR kSubclassId = 1;
+
+}  // namespace
 
 void TListItems::Add(std::string_view caption, std::string_view first, std::string_view second) {
   view_.rows_.Add(caption, first, second);
-  if (!view_.syncRequested_) {
-    if (TForm* form = TForm::FromHandle(GetAncestor(view_.Handle(), GA_ROOT))) {
-      form->RequestListSync();
-      view_.syncRequested_ = true;
-    }
-  }
+  view_.ScheduleSync();
 }
 
 void TListItems::Clear() {
@@ -37,8 +39,61 @@ std::optional<TListItem> TListView::Selected() const {
   return TListItem(rows_, static_cast<size_t>(index));
 }
 
+TListView::~TListView() {
+  if (subclassed_ && IsWindow(handle_)) {
+    KillTimer(handle_, kSyncTimer);
+    RemoveWindowSubclass(handle_, &TListView::SubclassProc, kSubclassId);
+  }
+}
+
+void TListView::AddColumn(const char* caption, int width) {
+  LVCOLUMNA column{};
+  column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  column.fmt = LVCFMT_LEFT;
+  column.cx = width;
+  column.pszText = const_cast<char*>(caption);
+  column.iSubItem = columnCount_;
+  SendMessageA(handle_, LVM_INSERTCOLUMNA, columnCount_++, reinterpret_cast<LPARAM>(&column));
+}
+
+void TListView::StartRowSync() {
+  subclassed_ = SetWindowSubclass(handle_, &TListView::SubclassProc, kSubclassId,
+                                  reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+}
+
+// The control's own messages: the scheduled updates of the row count.
+LRESULT CALLBACK TListView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR self) {
+  auto& list = *reinterpret_cast<TListView*>(self);
+  if (message == kSyncMessage || (message == WM_TIMER && wParam == kSyncTimer)) {
+    list.SyncCount();
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    KillTimer(window, kSyncTimer);
+    RemoveWindowSubclass(window, &TListView::SubclassProc, kSubclassId);
+    list.subclassed_ = false;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TListView::ScheduleSync() {
+  if (!subclassed_) {
+    SyncCount();  // no messages of its own: tell the control at once
+    return;
+  }
+  if (syncScheduled_) return;
+  syncScheduled_ = true;
+  if (IsWindowEnabled(GetAncestor(handle_, GA_ROOT))) {
+    PostMessageA(handle_, kSyncMessage, 0, 0);
+  } else {
+    SetTimer(handle_, kSyncTimer, kRowSyncInterval, nullptr);
+  }
+}
+
 void TListView::SyncCount() {
-  syncRequested_ = false;
+  if (syncScheduled_ && subclassed_) KillTimer(handle_, kSyncTimer);
+  syncScheduled_ = false;
   if (shownCount_ == rows_.Count()) return;
   shownCount_ = rows_.Count();
   SendMessageA(handle_, LVM_SETITEMCOUNT, shownCount_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
@@ -54,10 +109,36 @@ LRESULT TListView::Notify(const NMHDR& header) {
       display_ = item.iSubItem == 0 ? rows_.Caption(row) : rows_.SubItem(row, item.iSubItem - 1);
       item.pszText = display_.data();
     }
+  } else if (header.code == LVN_ODFINDITEMA) {
+    const auto& find = reinterpret_cast<const NMLVFINDITEMA&>(header);
+    if (find.lvfi.psz == nullptr) return -1;
+    return FindRow(find.lvfi.psz, find.lvfi.flags, find.iStart);
+  } else if (header.code == LVN_ODFINDITEMW) {
+    const auto& find = reinterpret_cast<const NMLVFINDITEMW&>(header);
+    if (find.lvfi.psz == nullptr) return -1;
+    return FindRow(AnsiFromWide(find.lvfi.psz), find.lvfi.flags, find.iStart);
   } else if (header.code == NM_DBLCLK) {
     if (OnDblClick) OnDblClick(this);
   }
   return 0;
+}
+
+// Typing in the list: the first row from `start` on (wrapping round if asked)
+// whose caption begins with the typed text, or equals it, in any letter case.
+LRESULT TListView::FindRow(std::string_view text, UINT flags, int start) const {
+  const size_t count = rows_.Count();
+  if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+  const size_t first = start >= 0 && static_cast<size_t>(start) < count ? start : 0;
+  const size_t last = (flags & LVFI_WRAP) ? first + count : count;
+  const bool prefix = (flags & LVFI_PARTIAL) != 0;
+  for (size_t i = first; i < last; ++i) {
+    const size_t row = i % count;
+    const std::string_view caption = rows_.Caption(row);
+    if (prefix ? StartsWithIgnoringCase(caption, text) : EqualIgnoringCase(caption, text)) {
+      return static_cast<LRESULT>(row);
+    }
+  }
+  return -1;
 }
 
 std::string TStatusBar::SimpleText() const {

@@ -41,21 +41,39 @@ class TListItems {
 class TListView : public TControl {
  public:
   TListView() : items_(*this) {}
+  ~TListView() override;
   TNotifyEvent OnDblClick;
   TListItems& Items() { return items_; }
   std::optional<TListItem> Selected() const;
 
+  // Set-up, once the control exists.
+  void AddColumn(const char* caption, int width);
+  // From now on the control learns of appended rows by itself (see SyncCount).
+  void StartRowSync();
+
   LRESULT Notify(const NMHDR& header) override;
-  // Tells the control how many rows there are. Appending only asks the form
-  // for an update of the count (see TForm::RequestListSync), so that a million
-  // appends cost no million control updates.
+  void FormEnabled() override { SyncCount(); }
+
+  // Tells the control how many rows there are. Appending only schedules this:
+  // at once while the window takes input, at most every kRowSyncInterval while
+  // it is disabled for a long operation that lets messages through (each
+  // update repaints the list), and in any case when it is enabled again; so
+  // that a million appends cost no million control updates.
   void SyncCount();
+  static constexpr UINT kRowSyncInterval = 100;  // milliseconds
 
  private:
   friend class TListItems;
+  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
+  void ScheduleSync();
+  LRESULT FindRow(std::string_view text, UINT flags, int start) const;
+
   RowStore rows_;
   size_t shownCount_ = 0;
-  bool syncRequested_ = false;
+  int columnCount_ = 0;
+  bool syncScheduled_ = false;
+  bool subclassed_ = false;
   std::string display_;  // text handed to the control for one cell
   TListItems items_;
 };

@@ -37,6 +37,8 @@ class TControl : public TObject {
   // WM_NOTIFY headers); the form routes them here.
   virtual void Command(WORD /*code*/) {}
   virtual LRESULT Notify(const NMHDR& /*header*/) { return 0; }
+  // The form takes input again after it was disabled.
+  virtual void FormEnabled() {}
 
  protected:
   friend class TForm;

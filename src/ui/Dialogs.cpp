@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Application.h"
-#include "Forms.h"
 #include "Screen.h"
 
 namespace korvane::ui {
@@ -87,7 +86,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 void ShowMessage(std::string_view text) {
   MessageDialog content{std::string(text), nullptr};
-  const HWND owner = Application.MainForm() ? Application.MainForm()->Handle() : nullptr;
+  const HWND owner = Application.MainWindow();
   content.font = owner ? reinterpret_cast<HFONT>(SendMessageA(owner, WM_GETFONT, 0, 0)) : nullptr;
   if (content.font == nullptr) content.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 

@@ -3,10 +3,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
 
-#include "Application.h"
 #include "Exceptions.h"
 #include "Screen.h"
+#include "UiTexts.h"
 
 namespace korvane::ui {
 namespace {
@@ -14,8 +17,7 @@ namespace {
 const char kFormClass[] = "KorvaneForm";
 const char kPanelClass[] = "KorvanePanel";
 constexpr int kFirstControlId = 100;
-constexpr UINT kSyncListMessage = WM_APP + 1;
-constexpr UINT_PTR kSyncListTimer = 1;
+constexpr int kComboVisibleEntries = 8;
 
 void RegisterClasses(HINSTANCE instance) {
   static bool registered = false;
@@ -36,59 +38,122 @@ void RegisterClasses(HINSTANCE instance) {
   registered = true;
 }
 
-struct WindowKind {
+// Panels pass what their children report on to the form.
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return SendMessageA(GetAncestor(window, GA_ROOT), message, wParam, lParam);
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+// What the set-up of a control may need of the form being built.
+struct Building {
+  const FormDefinition& form;
+  int dpi;
+  int Scale(int pixels) const { return MulDiv(pixels, dpi, 96); }
+};
+
+// The closed box is as high as its selection field and the frame around it;
+// the field's height follows the font unless set. Set it so that the box has
+// the designed height whatever the font's metrics and the system's frame.
+// The drop-down list shows `visibleEntries` at most: common controls 6 take
+// the count, older combo boxes the height of the dropped box.
+void FitComboBox(HWND box, int height, int visibleEntries) {
+  const int entryHeight = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, 0, 0));
+  RECT bounds;
+  GetWindowRect(box, &bounds);
+  SetWindowPos(box, nullptr, 0, 0, bounds.right - bounds.left,
+               height + visibleEntries * entryHeight + 2 * GetSystemMetrics(SM_CYEDGE),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(box, CB_SETMINVISIBLE, visibleEntries, 0);
+  // Some systems read back another value than they were given; steer by
+  // the value asked for and the height it gave.
+  LRESULT requested = SendMessageA(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  for (int attempt = 0; attempt < 4 && requested != CB_ERR; ++attempt) {
+    GetWindowRect(box, &bounds);
+    const int missing = height - (bounds.bottom - bounds.top);
+    if (missing == 0 || requested + missing < 1) break;
+    requested += missing;
+    SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), requested);
+  }
+}
+
+void SetUpNothing(TControl&, const ControlDefinition&, const Building&) {}
+
+void SetUpPanel(TControl& panel, const ControlDefinition&, const Building&) {
+  SetWindowLongPtrA(panel.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PanelProc));
+}
+
+void SetUpComboBox(TControl& box, const ControlDefinition& control, const Building& building) {
+  SendMessageA(box.Handle(), CB_LIMITTEXT, 0, 0);  // no limit
+  FitComboBox(box.Handle(), building.Scale(control.height), kComboVisibleEntries);
+}
+
+void SetUpCheckBox(TControl& check, const ControlDefinition& control, const Building&) {
+  static_cast<TCheckBox&>(check).SetChecked((control.flags & kChecked) != 0);
+}
+
+void SetUpButton(TControl& button, const ControlDefinition& control, const Building&) {
+  static_cast<TButton&>(button).Default = (control.flags & kDefaultButton) != 0;
+  static_cast<TButton&>(button).Cancel = (control.flags & kCancelButton) != 0;
+}
+
+void SetUpListView(TControl& control, const ControlDefinition&, const Building& building) {
+  auto& list = static_cast<TListView&>(control);
+  for (const ColumnDefinition& column : building.form.listColumns) {
+    list.AddColumn(column.caption, building.Scale(column.width));
+  }
+  list.StartRowSync();
+}
+
+void SetUpStatusBar(TControl& bar, const ControlDefinition&, const Building&) {
+  SendMessageA(bar.Handle(), SB_SIMPLE, TRUE, 0);
+}
+
+template <typename T>
+std::unique_ptr<TControl> Make() {
+  return std::make_unique<T>();
+}
+
+// Every kind of control: its window class, its styles besides WS_CHILD,
+// WS_VISIBLE and WS_CLIPSIBLINGS (and WS_TABSTOP when it is in the tab order),
+// its wrapper, and what is set once the window exists.
+struct KindOfControl {
+  ControlKind kind;
   const char* className;
   DWORD style;
   DWORD exStyle;
+  std::unique_ptr<TControl> (*make)();
+  void (*setUp)(TControl&, const ControlDefinition&, const Building&);
 };
 
-WindowKind KindOf(const ControlDefinition& control) {
-  const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-  const DWORD tab = control.tabOrder >= 0 ? WS_TABSTOP : 0;
-  switch (control.kind) {
-    case ControlKind::Panel:
-      return {kPanelClass, child | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
-    case ControlKind::Label:
-      return {"STATIC", child | SS_LEFT | SS_NOPREFIX, 0};
-    case ControlKind::ComboBox:
-      return {"COMBOBOX", child | tab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0};
-    case ControlKind::CheckBox:
-      return {"BUTTON", child | tab | BS_AUTOCHECKBOX, 0};
-    case ControlKind::Button:
-      // BS_NOTIFY: the form hears of focus changes, to move the default frame.
-      return {"BUTTON",
-              child | tab | BS_NOTIFY |
-                  ((control.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-              0};
-    case ControlKind::ListView:
-      return {WC_LISTVIEWA,
-              child | tab | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOSORTHEADER,
-              WS_EX_CLIENTEDGE};
-    case ControlKind::StatusBar:
-      return {STATUSCLASSNAMEA,
-              child | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
-  }
-  return {};
-}
+const KindOfControl kKinds[] = {
+    {ControlKind::Panel, kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, Make<TPanel>,
+     SetUpPanel},
+    {ControlKind::Label, "STATIC", SS_LEFT | SS_NOPREFIX, 0, Make<TLabel>, SetUpNothing},
+    {ControlKind::ComboBox, "COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0,
+     Make<TComboBox>, SetUpComboBox},
+    {ControlKind::CheckBox, "BUTTON", BS_AUTOCHECKBOX, 0, Make<TCheckBox>, SetUpCheckBox},
+    // BS_NOTIFY: the form hears of focus changes, to move the default frame.
+    {ControlKind::Button, "BUTTON", BS_PUSHBUTTON | BS_NOTIFY, 0, Make<TButton>, SetUpButton},
+    {ControlKind::ListView, WC_LISTVIEWA,
+     LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE,
+     Make<TListView>, SetUpListView},
+    {ControlKind::StatusBar, STATUSCLASSNAMEA,
+     SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, Make<TStatusBar>,
+     SetUpStatusBar},
+};
 
-std::unique_ptr<TControl> MakeWrapper(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Panel:
-      return std::make_unique<TPanel>();
-    case ControlKind::Label:
-      return std::make_unique<TLabel>();
-    case ControlKind::ComboBox:
-      return std::make_unique<TComboBox>();
-    case ControlKind::CheckBox:
-      return std::make_unique<TCheckBox>();
-    case ControlKind::Button:
-      return std::make_unique<TButton>();
-    case ControlKind::ListView:
-      return std::make_unique<TListView>();
-    case ControlKind::StatusBar:
-      return std::make_unique<TStatusBar>();
+const KindOfControl& KindOf(ControlKind kind) {
+  for (const KindOfControl& entry : kKinds) {
+    if (entry.kind == kind) return entry;
   }
-  return nullptr;
+  throw Exception(kUnknownControlKind);
 }
 
 }  // namespace
@@ -107,100 +172,110 @@ TForm::TForm(const FormDefinition& definition) : definition_(definition) {
   handle_ = CreateWindowExA(exStyle, kFormClass, definition.caption, style, CW_USEDEFAULT,
                             CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                             nullptr, nullptr, instance, nullptr);
-  if (handle_ == nullptr) throw Exception("cannot create the window");
+  if (handle_ == nullptr) throw Exception(kCannotCreateWindow);
   SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProc));
 
-  font_ = CreateFontA(Scale(definition.font.height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      static_cast<BYTE>(definition.font.charset), OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                      definition.font.face);
-  SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  CreateControls();
-  ArrangeTabOrder();
-  AlignControls(handle_);
+  try {
+    font_ = CreateFontA(Scale(definition.font.height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                        static_cast<BYTE>(definition.font.charset), OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        definition.font.face);
+    SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    CreateControls();
+    ArrangeTabOrder();
+    AlignControls(handle_);
+    MarkDefault(nullptr);
+    Application.AddMessageFilter(this);
+  } catch (...) {
+    // No destructor runs for a half-built form: release the window and the
+    // font here, so that no message reaches a form that is gone.
+    Destroy();
+    throw;
+  }
 }
 
 TForm::~TForm() {
+  Destroy();
+}
+
+void TForm::Destroy() {
+  Application.RemoveMessageFilter(this);
   if (handle_ != nullptr && IsWindow(handle_)) {
     SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
     DestroyWindow(handle_);
   }
-  if (font_ != nullptr) DeleteObject(font_);
-}
-
-TForm* TForm::FromHandle(HWND window) {
-  if (window == nullptr) return nullptr;
-  char className[32] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (lstrcmpA(className, kFormClass) != 0) return nullptr;
-  return reinterpret_cast<TForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  handle_ = nullptr;
+  if (font_ != nullptr) DeleteObject(std::exchange(font_, nullptr));
 }
 
 void TForm::CreateControls() {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
-  int id = kFirstControlId;
+  const Building building{definition_, dpi_};
   for (const ControlDefinition& control : definition_.controls) {
-    const HWND parent = control.parent ? controls_.at(control.parent)->Handle() : handle_;
-    const WindowKind kind = KindOf(control);
-    int height = control.height;
-    if (control.kind == ControlKind::ComboBox) height += 8 * control.height + 2;  // the list
+    const KindOfControl& kind = KindOf(control.kind);
+    const HWND parent = control.parent ? ControlNamed(control.parent).Handle() : handle_;
+    const int id = kFirstControlId + static_cast<int>(children_.size());
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS |
+                        (control.tabOrder >= 0 ? WS_TABSTOP : 0) | kind.style;
     const HWND window = CreateWindowExA(
-        kind.exStyle, kind.className, control.caption ? control.caption : "", kind.style,
-        Scale(control.left), Scale(control.top), Scale(control.width), Scale(height), parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
-    if (window == nullptr) throw Exception(std::string("cannot create ") + control.name);
-    if (control.kind == ControlKind::Panel) {
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::PanelProc));
-    }
+        kind.exStyle, kind.className, control.caption ? control.caption : "", style,
+        Scale(control.left), Scale(control.top), Scale(control.width), Scale(control.height),
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    if (window == nullptr) throw Exception(std::string(kCannotCreateControl) + control.name);
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 
-    std::unique_ptr<TControl> wrapper = MakeWrapper(control.kind);
+    std::unique_ptr<TControl> wrapper = kind.make();
     wrapper->handle_ = window;
     wrapper->name_ = control.name;
-    if (auto* button = dynamic_cast<TButton*>(wrapper.get())) {
-      button->Default = (control.flags & kDefaultButton) != 0;
-      button->Cancel = (control.flags & kCancelButton) != 0;
-    }
-    if (auto* check = dynamic_cast<TCheckBox*>(wrapper.get())) {
-      check->SetChecked((control.flags & kChecked) != 0);
-    }
     if (control.flags & kDisabled) EnableWindow(window, FALSE);
-    if (control.kind == ControlKind::ListView) {
-      for (size_t i = 0; i < definition_.listColumns.size(); ++i) {
-        LVCOLUMNA column{};
-        column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.fmt = LVCFMT_LEFT;
-        column.cx = Scale(definition_.listColumns[i].width);
-        column.pszText = const_cast<char*>(definition_.listColumns[i].caption);
-        column.iSubItem = static_cast<int>(i);
-        SendMessageA(window, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-      }
-    }
-    if (control.kind == ControlKind::StatusBar) SendMessageA(window, SB_SIMPLE, TRUE, 0);
-    if (control.kind == ControlKind::ComboBox)
-      SendMessageA(window, CB_LIMITTEXT, 0, 0);  // no limit
-
-    byHandle_[window] = wrapper.get();
-    byId_[GetDlgCtrlID(window)] = wrapper.get();
-    definitionOf_[window] = &control;
-    creationOrder_.push_back(wrapper.get());
-    controls_[control.name] = std::move(wrapper);
+    if ((control.flags & kDefaultButton) && defaultId_ == 0) defaultId_ = id;
+    kind.setUp(*wrapper, control, building);
+    children_.push_back({std::move(wrapper), &control});
   }
+}
+
+TControl& TForm::ControlNamed(const char* name) const {
+  for (const Child& child : children_) {
+    if (std::strcmp(child.definition->name, name) == 0) return *child.control;
+  }
+  throw Exception(std::string(kNoSuchControl) + name);
+}
+
+TControl* TForm::ControlWithId(int id) const {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+  return children_[static_cast<size_t>(index)].control.get();
+}
+
+TControl* TForm::ControlOf(HWND window) const {
+  if (window == nullptr || !IsChild(handle_, window)) return nullptr;
+  TControl* control = ControlWithId(GetDlgCtrlID(window));
+  return control && control->Handle() == window ? control : nullptr;
+}
+
+template <typename T>
+std::vector<T*> TForm::ControlsOf() const {
+  std::vector<T*> found;
+  for (const Child& child : children_) {
+    if (auto* control = dynamic_cast<T*>(child.control.get())) found.push_back(control);
+  }
+  return found;
 }
 
 // Tab and Shift+Tab follow the windows' z-order: put each parent's focusable
 // children first, in their tab order.
 void TForm::ArrangeTabOrder() {
-  std::vector<const ControlDefinition*> ordered;
-  for (const ControlDefinition& control : definition_.controls) {
-    if (control.tabOrder >= 0) ordered.push_back(&control);
+  std::vector<const Child*> ordered;
+  for (const Child& child : children_) {
+    if (child.definition->tabOrder >= 0) ordered.push_back(&child);
   }
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const Child* a, const Child* b) {
+    return a->definition->tabOrder < b->definition->tabOrder;
+  });
   std::map<HWND, HWND> lastOfParent;
-  for (const ControlDefinition* control : ordered) {
-    const HWND window = controls_.at(control->name)->Handle();
+  for (const Child* child : ordered) {
+    const HWND window = child->control->Handle();
     const HWND parent = GetParent(window);
     const auto previous = lastOfParent.find(parent);
     SetWindowPos(window, previous == lastOfParent.end() ? HWND_TOP : previous->second, 0, 0, 0, 0,
@@ -214,11 +289,11 @@ void TForm::ArrangeTabOrder() {
 void TForm::AlignControls(HWND parent) {
   RECT free;
   GetClientRect(parent, &free);
-  TControl* client = nullptr;
-  for (TControl* control : creationOrder_) {
-    const HWND window = control->Handle();
+  HWND client = nullptr;
+  for (const Child& child : children_) {
+    const HWND window = child.control->Handle();
     if (GetParent(window) != parent) continue;
-    const ControlDefinition& d = *definitionOf_.at(window);
+    const ControlDefinition& d = *child.definition;
     const int width = Scale(d.width), height = Scale(d.height);
     switch (d.align) {
       case Align::Top:
@@ -234,7 +309,7 @@ void TForm::AlignControls(HWND parent) {
         free.right -= width;
         break;
       case Align::Client:
-        client = control;
+        client = window;
         break;
       case Align::None:
         break;
@@ -242,7 +317,7 @@ void TForm::AlignControls(HWND parent) {
     if (d.kind == ControlKind::Panel) AlignControls(window);
   }
   if (client != nullptr) {
-    MoveWindow(client->Handle(), free.left, free.top, std::max<LONG>(0, free.right - free.left),
+    MoveWindow(client, free.left, free.top, std::max<LONG>(0, free.right - free.left),
                std::max<LONG>(0, free.bottom - free.top), TRUE);
   }
 }
@@ -263,7 +338,7 @@ void TForm::RunOnCreate() {
   try {
     if (OnCreate) OnCreate(this);
   } catch (const std::exception& error) {
-    Application.ShowException(error);
+    Application.HandleException(error);
   }
 }
 
@@ -272,7 +347,7 @@ void TForm::RunFirstShow() {
   try {
     if (OnShow) OnShow(this);
   } catch (const std::exception& error) {
-    Application.ShowException(error);  // the window still becomes visible
+    Application.HandleException(error);  // the window still becomes visible
   }
   RECT window;
   GetWindowRect(handle_, &window);
@@ -283,59 +358,62 @@ void TForm::RunFirstShow() {
 }
 
 TButton* TForm::DefaultButton() const {
-  for (TControl* control : creationOrder_) {
-    auto* button = dynamic_cast<TButton*>(control);
-    if (button && button->Default) return button->Enabled() ? button : nullptr;
-  }
-  return nullptr;
+  auto* button = dynamic_cast<TButton*>(ControlWithId(defaultId_));
+  return button && button->Enabled() ? button : nullptr;
+}
+
+void TForm::UpdateDefaultFrame() {
+  MarkDefault(dynamic_cast<TButton*>(ControlOf(GetFocus())));
 }
 
 bool TForm::AnyDroppedDown() const {
-  return std::any_of(creationOrder_.begin(), creationOrder_.end(), [](TControl* control) {
-    auto* box = dynamic_cast<TComboBox*>(control);
-    return box && box->DroppedDown();
-  });
-}
-
-void TForm::RequestListSync() {
-  if (IsWindowEnabled(handle_)) {
-    PostMessageA(handle_, kSyncListMessage, 0, 0);
-  } else {
-    SetTimer(handle_, kSyncListTimer, kListSyncInterval, nullptr);
-  }
-}
-
-void TForm::SyncLists() {
-  for (TControl* control : creationOrder_) {
-    if (auto* list = dynamic_cast<TListView*>(control)) list->SyncCount();
-  }
+  const std::vector<TComboBox*> boxes = ControlsOf<TComboBox>();
+  return std::any_of(boxes.begin(), boxes.end(), [](TComboBox* box) { return box->DroppedDown(); });
 }
 
 // As in a dialog: the focused push button is the one Enter presses and wears
 // the default frame; without a focused push button, the default button does.
+// The dialog keyboard handling presses the focused button only while it has
+// the default style, so the style is the state that counts.
 void TForm::MarkDefault(TButton* focused) {
-  for (TControl* control : creationOrder_) {
-    auto* button = dynamic_cast<TButton*>(control);
-    if (button == nullptr) continue;
-    const bool isDefault = focused ? button == focused : button->Default;
-    SendMessageA(button->Handle(), BM_SETSTYLE,
-                 isDefault ? BS_DEFPUSHBUTTON | BS_NOTIFY : BS_PUSHBUTTON | BS_NOTIFY, TRUE);
+  for (TButton* button : ControlsOf<TButton>()) {
+    const bool framed = focused ? button == focused : GetDlgCtrlID(button->Handle()) == defaultId_;
+    const LONG type = GetWindowLongA(button->Handle(), GWL_STYLE) & BS_TYPEMASK;
+    const LONG wanted = framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (type != wanted) SendMessageA(button->Handle(), BM_SETSTYLE, wanted | BS_NOTIFY, TRUE);
   }
 }
 
 void TForm::PressCancel() {
-  for (TControl* control : creationOrder_) {
-    auto* button = dynamic_cast<TButton*>(control);
-    if (button && button->Cancel && IsWindowVisible(button->Handle()) && button->Enabled()) {
+  for (TButton* button : ControlsOf<TButton>()) {
+    if (button->Cancel && IsWindowVisible(button->Handle()) && button->Enabled()) {
       button->Click();
       return;
     }
   }
 }
 
-TControl* TForm::ControlOf(HWND window) const {
-  const auto found = byHandle_.find(window);
-  return found == byHandle_.end() ? nullptr : found->second;
+// Tab, arrows, mnemonics, Enter and Esc as in a dialog. Enter and Esc are left
+// to the control when a modifier is held or a drop-down list is open, so that
+// they only close the list then.
+bool TForm::PreTranslateMessage(MSG& message) {
+  if (handle_ == nullptr || (message.hwnd != handle_ && !IsChild(handle_, message.hwnd))) {
+    return false;
+  }
+  const bool keyMessage =
+      message.message == WM_KEYDOWN || message.message == WM_KEYUP || message.message == WM_CHAR;
+  if (keyMessage && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
+    const bool modifier =
+        (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
+    if (modifier || AnyDroppedDown()) return false;
+  }
+  const HWND window = handle_;
+  if (!IsDialogMessageA(window, &message)) return false;
+  // Moving the focus with Tab hands the default style back to the button
+  // named by DM_GETDEFID, also when the focus lands on another push button;
+  // give it to the focused one again, so that Enter presses that one.
+  if (IsWindow(window)) UpdateDefaultFrame();
+  return true;
 }
 
 LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -344,30 +422,46 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
   try {
     return form->Dispatch(message, wParam, lParam);
   } catch (const std::exception& error) {
-    Application.ShowException(error);
+    Application.HandleException(error);
   } catch (...) {
-    Application.ShowException(Exception(""));
+    Application.HandleException(Exception(""));
   }
   return 0;
-}
-
-// Panels pass what their children report on to the form.
-LRESULT CALLBACK TForm::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return SendMessageA(GetAncestor(window, GA_ROOT), message, wParam, lParam);
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
-  }
 }
 
 LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (HandleMessage(message, wParam, lParam, result)) return result;
-  if (HandleOwnMessage(message, wParam, lParam, result)) return result;
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case DM_GETDEFID:
+      return OnGetDefId();
+    case DM_SETDEFID:
+      OnSetDefId(static_cast<int>(wParam));
+      return TRUE;
+    case WM_ENABLE:
+      OnEnable(wParam != FALSE);
+      break;
+    case WM_SIZE:
+      OnSize(wParam);
+      break;
+    case WM_SETCURSOR:
+      if (OnSetCursor()) return TRUE;
+      break;
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      OnDestroy();
+      break;
+  }
   return DefWindowProcA(handle_, message, wParam, lParam);
 }
 
@@ -375,83 +469,71 @@ bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
   return false;
 }
 
-bool TForm::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (message) {
-    case WM_COMMAND: {
-      if (LOWORD(wParam) == IDCANCEL) {
-        PressCancel();  // Esc, through the dialog keyboard handling
-        return true;
-      }
-      // From a child's notification, or from the dialog keyboard handling
-      // (Enter on the default button), which may name the button by id only.
-      TControl* control = lParam ? ControlOf(reinterpret_cast<HWND>(lParam)) : nullptr;
-      if (control == nullptr) {
-        const auto found = byId_.find(LOWORD(wParam));
-        if (found != byId_.end()) control = found->second;
-      }
-      if (control == nullptr) return true;
-      const WORD code = HIWORD(wParam);
-      if (auto* button = dynamic_cast<TButton*>(control);
-          button && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
-        MarkDefault(code == BN_SETFOCUS ? button : nullptr);
-      }
-      control->Command(code);
-      return true;
-    }
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (TControl* control = ControlOf(header->hwndFrom)) result = control->Notify(*header);
-      return true;
-    }
-    case DM_GETDEFID: {
-      const TButton* button = DefaultButton();
-      result = button ? MAKELRESULT(GetDlgCtrlID(button->Handle()), DC_HASDEFID) : 0;
-      return true;
-    }
-    case kSyncListMessage:
-      SyncLists();
-      return true;
-    case WM_TIMER:
-      if (wParam != kSyncListTimer) return false;
-      KillTimer(handle_, kSyncListTimer);
-      SyncLists();
-      return true;
-    case WM_ENABLE:
-      if (wParam) SyncLists();
-      return false;
-    case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED) {
-        AlignControls(handle_);
-        if (firstShowPending_) RunFirstShow();
-      }
-      return false;
-    case WM_SETCURSOR:
-      if (Screen.ApplyCursor()) {
-        result = TRUE;
-        return true;
-      }
-      return false;
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
-      } else if (!HIWORD(wParam)) {
-        // Back to where the focus was, or to the first control of the tab order.
-        const HWND target = lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)
-                                ? lastFocus_
-                                : GetNextDlgTabItem(handle_, nullptr, FALSE);
-        if (target) ::SetFocus(target);
-      }
-      return true;
-    case WM_CLOSE:
-      DestroyWindow(handle_);
-      return true;
-    case WM_DESTROY:
-      if (Application.MainForm() == this) PostQuitMessage(0);
-      return false;
-    default:
-      return false;
+// From a child's notification, or from the dialog keyboard handling: Esc as
+// IDCANCEL, Enter on the default button, which may name the button by id only.
+void TForm::OnCommand(WORD id, WORD code, HWND from) {
+  if (id == IDCANCEL) {
+    PressCancel();
+    return;
   }
+  TControl* control = from ? ControlOf(from) : nullptr;
+  if (control == nullptr) control = ControlWithId(id);
+  if (control == nullptr) return;
+  if (auto* button = dynamic_cast<TButton*>(control);
+      button && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
+    MarkDefault(code == BN_SETFOCUS ? button : nullptr);
+  }
+  control->Command(code);
+}
+
+LRESULT TForm::OnNotify(const NMHDR& header) {
+  TControl* control = ControlOf(header.hwndFrom);
+  return control ? control->Notify(header) : 0;
+}
+
+LRESULT TForm::OnGetDefId() const {
+  return defaultId_ != 0 ? MAKELRESULT(defaultId_, DC_HASDEFID) : 0;
+}
+
+void TForm::OnSetDefId(int id) {
+  defaultId_ = id;
+  UpdateDefaultFrame();
+}
+
+void TForm::OnEnable(bool enabled) {
+  if (!enabled) return;
+  for (const Child& child : children_) child.control->FormEnabled();
+}
+
+void TForm::OnSize(WPARAM kind) {
+  if (kind == SIZE_MINIMIZED) return;
+  AlignControls(handle_);
+  if (firstShowPending_) RunFirstShow();
+}
+
+bool TForm::OnSetCursor() {
+  return Screen.ApplyCursor();
+}
+
+void TForm::OnActivate(WORD state, bool minimised) {
+  if (state == WA_INACTIVE) {
+    const HWND focus = GetFocus();
+    if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
+  } else if (!minimised) {
+    // Back to where the focus was, or to the first control of the tab order.
+    const HWND target = lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)
+                            ? lastFocus_
+                            : GetNextDlgTabItem(handle_, nullptr, FALSE);
+    if (target) ::SetFocus(target);
+  }
+}
+
+void TForm::OnClose() {
+  DestroyWindow(handle_);
+}
+
+void TForm::OnDestroy() {
+  if (Application.MainWindow() == handle_) PostQuitMessage(0);
 }
 
 }  // namespace korvane::ui

@@ -1,17 +1,16 @@
 // A top-level window built from a FormDefinition. It owns its controls, routes
 // their notifications to them, docks them on resize, and keeps dialog-style
-// keyboard handling working (the application's message loop runs
-// IsDialogMessage for it). An error escaping any message handler is caught
-// here, around that one message, and shown by the application.
+// keyboard handling working (it filters the application's messages through
+// IsDialogMessage). An error escaping any message handler is caught here,
+// around that one message, and handed to the application.
 #pragma once
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "Application.h"
 #include "ComCtrls.h"
 #include "FormDefinition.h"
 #include "StdCtrls.h"
@@ -25,7 +24,7 @@ struct TMessage {
   LPARAM LParam;
 };
 
-class TForm : public TControl {
+class TForm : public TControl, private TMessageFilter {
  public:
   explicit TForm(const FormDefinition& definition);
   ~TForm() override;
@@ -41,15 +40,11 @@ class TForm : public TControl {
 
   // The control that Enter presses when no push button has the focus, if enabled.
   TButton* DefaultButton() const;
+  // Gives the default frame to the focused push button, or to the default
+  // button when no push button has the focus, as a dialog does.
+  void UpdateDefaultFrame();
   // True while one of the form's combo boxes shows its drop-down list.
   bool AnyDroppedDown() const;
-
-  // Brings the row counts of the list views up to date soon: at once when the
-  // window takes input, and at most every kListSyncInterval while it is
-  // disabled for a long operation that lets messages through (each update
-  // repaints the list), and in any case when it is enabled again.
-  void RequestListSync();
-  static constexpr UINT kListSyncInterval = 100;  // milliseconds
 
   // Runs OnCreate; an error in it is shown, and the start-up goes on.
   void RunOnCreate();
@@ -57,40 +52,58 @@ class TForm : public TControl {
   // Pixels at 96 pixels per inch to pixels on this screen.
   int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
-  static TForm* FromHandle(HWND window);
-
  protected:
   template <typename T>
   T* Find(const char* name) const {
-    return dynamic_cast<T*>(controls_.at(name).get());
+    return dynamic_cast<T*>(&ControlNamed(name));
   }
   // Messages not handled here go to the subclass first.
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
+  // One built control: its wrapper and the definition it was built from. The
+  // controls are kept in creation order; a control's id is its place there.
+  struct Child {
+    std::unique_ptr<TControl> control;
+    const ControlDefinition* definition;
+  };
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
-  bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool PreTranslateMessage(MSG& message) override;
+
+  // Message handlers.
+  void OnCommand(WORD id, WORD code, HWND from);
+  LRESULT OnNotify(const NMHDR& header);
+  LRESULT OnGetDefId() const;
+  void OnSetDefId(int id);
+  void OnEnable(bool enabled);
+  void OnSize(WPARAM kind);
+  bool OnSetCursor();
+  void OnActivate(WORD state, bool minimised);
+  void OnClose();
+  void OnDestroy();
 
   void CreateControls();
   void ArrangeTabOrder();
   void AlignControls(HWND parent);
   void RunFirstShow();
   void PressCancel();
-  void MarkDefault(TButton* focused);
-  void SyncLists();
+  void MarkDefault(TButton* framed);
+  void Destroy();
+  TControl& ControlNamed(const char* name) const;
   TControl* ControlOf(HWND window) const;
+  TControl* ControlWithId(int id) const;
+  template <typename T>
+  std::vector<T*> ControlsOf() const;
 
   const FormDefinition& definition_;
   int dpi_ = 96;
   HFONT font_ = nullptr;
-  std::map<std::string, std::unique_ptr<TControl>> controls_;
-  std::vector<TControl*> creationOrder_;
-  std::map<HWND, TControl*> byHandle_;
-  std::map<int, TControl*> byId_;
-  std::map<HWND, const ControlDefinition*> definitionOf_;
+  std::vector<Child> children_;
   HWND lastFocus_ = nullptr;
+  int defaultId_ = 0;  // the default button's id, as DM_SETDEFID sets it
   bool firstShowPending_ = false;
 };
 

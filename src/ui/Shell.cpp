@@ -1,9 +1,37 @@
 #include "Shell.h"
 
-#include <shellapi.h>
 #include <shlobj.h>
 
 namespace korvane::ui {
+namespace {
+
+// An item identifier list of the shell, released with the shell's allocator.
+class ItemIdList {
+ public:
+  explicit ItemIdList(PIDLIST_ABSOLUTE list) : list_(list) {}
+  ~ItemIdList() { CoTaskMemFree(list_); }
+  ItemIdList(const ItemIdList&) = delete;
+  ItemIdList& operator=(const ItemIdList&) = delete;
+  PIDLIST_ABSOLUTE Get() const { return list_; }
+
+ private:
+  PIDLIST_ABSOLUTE list_;
+};
+
+// The data of a drop, released when this goes.
+class DropData {
+ public:
+  explicit DropData(HDROP drop) : drop_(drop) {}
+  ~DropData() { DragFinish(drop_); }
+  DropData(const DropData&) = delete;
+  DropData& operator=(const DropData&) = delete;
+  HDROP Get() const { return drop_; }
+
+ private:
+  HDROP drop_;
+};
+
+}  // namespace
 
 std::optional<std::string> BrowseForFolder(HWND owner, const char* title) {
   char displayName[MAX_PATH] = {};
@@ -13,20 +41,18 @@ std::optional<std::string> BrowseForFolder(HWND owner, const char* title) {
   info.pszDisplayName = displayName;
   info.lpszTitle = title;
   info.ulFlags = BIF_RETURNONLYFSDIRS;
-  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderA(&info);
-  if (chosen == nullptr) return std::nullopt;
-  const bool hasPath = SHGetPathFromIDListA(chosen, path) == TRUE;
-  CoTaskMemFree(chosen);  // the shell's allocator
-  if (!hasPath) return std::nullopt;
+  const ItemIdList chosen(SHBrowseForFolderA(&info));
+  if (chosen.Get() == nullptr) return std::nullopt;
+  if (SHGetPathFromIDListA(chosen.Get(), path) != TRUE) return std::nullopt;
   return std::string(path);
 }
 
-std::string TakeFirstDroppedPath(HDROP drop) {
-  const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+std::string TakeFirstDroppedPath(HDROP dropHandle) {
+  const DropData drop(dropHandle);
+  const UINT length = DragQueryFileA(drop.Get(), 0, nullptr, 0);
   std::string path(static_cast<size_t>(length) + 1, '\0');
-  const UINT copied = DragQueryFileA(drop, 0, path.data(), length + 1);
+  const UINT copied = DragQueryFileA(drop.Get(), 0, path.data(), length + 1);
   path.resize(copied <= length ? copied : length);
-  DragFinish(drop);
   return path;
 }
 

@@ -1,12 +1,10 @@
 #include "StdCtrls.h"
 
 #include "Exceptions.h"
+#include "UiTexts.h"
 
 namespace korvane::ui {
 namespace {
-
-// "行を挿入できません" (cannot insert a line).
-const char kCannotInsert[] = "行を挿入できません";
 
 void CheckInserted(LRESULT result) {
   if (result == CB_ERR || result == CB_ERRSPACE) throw EStringListError(kCannotInsert);

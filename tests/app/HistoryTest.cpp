@@ -1,10 +1,13 @@
 // The search history in the real window, with its two files beside the
-// executable (here: the test program). Compiled with CP932 as the program is.
+// executable (here: the test program). Japanese texts are written as their
+// code page 932 bytes, with the text above them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "WindowDriver.h"
@@ -131,7 +134,11 @@ TEST_F(History, DirectoryNamedLikeTheFile) {
   const DialogSeen error = Search("hit", tree_.Path());
   ASSERT_TRUE(error.seen);
   EXPECT_EQ(error.caption, "Korvane Grep");
-  EXPECT_EQ(error.texts, std::vector<std::string>{"ﾌｧｲﾙ " + texts_ + " を作成できません."});
+  // "ﾌｧｲﾙ ", " を作成できません."
+  EXPECT_EQ(error.texts,
+            std::vector<std::string>{
+                "\xcc\xa7\xb2\xd9\x20" + texts_ +
+                "\x20\x82\xf0\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x2e"});
   EXPECT_FALSE(Exists(folders_));
   EXPECT_EQ(form_->StatusBar1->SimpleText(), before);
   EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
@@ -147,7 +154,10 @@ TEST_F(History, FileHeldOpenWithoutSharing) {
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   const DialogSeen opening = Open();
   ASSERT_TRUE(opening.seen);
-  EXPECT_EQ(opening.texts, std::vector<std::string>{"ﾌｧｲﾙ " + texts_ + " は開けません."});
+  // "ﾌｧｲﾙ ", " は開けません."
+  EXPECT_EQ(opening.texts,
+            std::vector<std::string>{"\xcc\xa7\xb2\xd9\x20" + texts_ +
+                                     "\x20\x82\xcd\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x2e"});
   // Loading stopped there: no folder list, no current directory in the box.
   EXPECT_TRUE(Entries(form_->cmbDir).empty());
   EXPECT_EQ(form_->cmbDir->Text(), "");
@@ -155,46 +165,69 @@ TEST_F(History, FileHeldOpenWithoutSharing) {
 
   const DialogSeen saving = Search("hit", tree_.Path());
   ASSERT_TRUE(saving.seen);
-  EXPECT_EQ(saving.texts, std::vector<std::string>{"ﾌｧｲﾙ " + texts_ + " を作成できません."});
+  // "ﾌｧｲﾙ ", " を作成できません."
+  EXPECT_EQ(saving.texts,
+            std::vector<std::string>{
+                "\xcc\xa7\xb2\xd9\x20" + texts_ +
+                "\x20\x82\xf0\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x2e"});
   CloseHandle(lock);
   EXPECT_EQ(ReadBytes(texts_), "old\r\n");
   EXPECT_EQ(ReadBytes(folders_), "C:\\old\r\n");  // not written after the first failure
 }
 
-// A write that fails part-way, as on a full disk.
+// A write that fails part-way: as on a full disk, or by running out of memory
+// while the new file is open.
 class FailingWrite final : public Win32HistoryFiles {
+ public:
+  explicit FailingWrite(bool outOfMemory) : outOfMemory_(outOfMemory) {}
+
  protected:
   bool WriteAll(HANDLE file, std::string_view content) override {
     DWORD written = 0;
     WriteFile(file, content.data(), static_cast<DWORD>(content.size() / 2), &written, nullptr);
+    if (outOfMemory_) throw std::bad_alloc();
     return false;
   }
+
+ private:
+  bool outOfMemory_;
 };
 
+// The temporary file can only be removed once it is closed: none left over
+// shows that its handle was released on that way out too.
 TEST(HistoryFiles, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
-  test::TempFolder folder;
-  const std::string path = folder.WriteFile("str.rrk", "old\r\n");
-  FailingWrite files;
-  try {
-    files.Replace(path, "new content\r\n");
-    FAIL() << "the write should have failed";
-  } catch (const HistoryError& error) {
-    EXPECT_STREQ(error.what(), "ｽﾄﾘｰﾑへの書き込みｴﾗｰ");
-  }
-  EXPECT_EQ(ReadBytes(path), "old\r\n");
-  WIN32_FIND_DATAA found;
-  const HANDLE find = FindFirstFileA(folder.PathOf("*").c_str(), &found);
-  std::vector<std::string> names;
-  do {
-    names.push_back(found.cFileName);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "str.rrk"}));
+  for (const bool outOfMemory : {false, true}) {
+    SCOPED_TRACE(outOfMemory ? "out of memory" : "disk full");
+    test::TempFolder folder;
+    const std::string path = folder.WriteFile("str.rrk", "old\r\n");
+    FailingWrite files(outOfMemory);
+    try {
+      files.Replace(path, "new content\r\n");
+      ADD_FAILURE() << "the write should have failed";
+    } catch (const HistoryError& error) {
+      EXPECT_FALSE(outOfMemory);
+      // "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"
+      EXPECT_STREQ(
+          error.what(),
+          "\xbd\xc4\xd8\xb0\xd1\x82\xd6\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd\xb4\xd7\xb0");
+    } catch (const std::bad_alloc&) {
+      EXPECT_TRUE(outOfMemory);
+    }
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA(folder.PathOf("*").c_str(), &found);
+    std::vector<std::string> names;
+    do {
+      names.push_back(found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "str.rrk"}));
 
-  Win32HistoryFiles working;
-  working.Replace(path, "new\r\n");
-  EXPECT_EQ(ReadBytes(path), "new\r\n");
+    Win32HistoryFiles working;
+    working.Replace(path, "new\r\n");
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+  }
 }
 
 TEST(HistoryFiles, NewFileThatCannotBeCreatedNamesTheHistoryFile) {
@@ -206,7 +239,10 @@ TEST(HistoryFiles, NewFileThatCannotBeCreatedNamesTheHistoryFile) {
     Win32HistoryFiles().Replace(path, "new\r\n");
     FAIL() << "the creation should have failed";
   } catch (const HistoryError& error) {
-    EXPECT_EQ(error.what(), "ﾌｧｲﾙ " + path + " を作成できません");
+    // "ﾌｧｲﾙ ", " を作成できません"
+    EXPECT_EQ(error.what(),
+              "\xcc\xa7\xb2\xd9\x20" + path +
+                  "\x20\x82\xf0\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1");
   }
   EXPECT_EQ(ReadBytes(path), "old\r\n");
 }

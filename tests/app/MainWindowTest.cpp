@@ -1,15 +1,20 @@
 // The main window under Wine: the real window and controls, driven in process.
-// Compiled with the execution character set CP932, like the program.
+// Japanese texts are written as their code page 932 bytes, with the text
+// above them.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <map>
 
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "app/SrchFrmF.h"
+#include "app/Startup.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
@@ -24,7 +29,10 @@ using test::ListRow;
 using test::Pump;
 using test::TypeInto;
 
-const std::string kFound = "個の文字列が見つかりました";
+// "個の文字列が見つかりました"
+const std::string kFound =
+    "\x8c\xc2\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82"
+    "\xb5\x82\xbd";
 
 class MainWindow : public test::WindowTest {
  protected:
@@ -60,19 +68,29 @@ TEST_F(MainWindow, LayoutAtStart) {
     EXPECT_EQ(r.left, e.bounds.left) << e.control->Name();
     EXPECT_EQ(r.top, e.bounds.top) << e.control->Name();
     EXPECT_EQ(r.right, e.bounds.right) << e.control->Name();
-    // A combo box's edit field takes its height from the font.
-    const bool combo = e.control == form.cmbFindText || e.control == form.cmbDir;
-    EXPECT_NEAR(r.bottom, e.bounds.bottom, combo ? 2 : 0) << e.control->Name();
+    EXPECT_EQ(r.bottom, e.bounds.bottom) << e.control->Name();
   }
 
-  EXPECT_EQ(form.Label1->Text(), "検索文字列");
-  EXPECT_EQ(form.Label2->Text(), "ﾌｫﾙﾀﾞ");
-  EXPECT_EQ(form.CaseSenseCheck->Text(), "大文字小文字の区別(&C)");
-  EXPECT_EQ(form.SubDirCheck->Text(), "サブディレクトリを含める(&S)");
-  EXPECT_EQ(form.BrowseBtn->Text(), "参照(&B)");
-  EXPECT_EQ(form.OKBtn->Text(), "検索開始");
-  EXPECT_EQ(form.CancelBtn->Text(), "終了");
-  EXPECT_EQ(form.btnNew->Text(), "新しい条件");
+  // "検索文字列"
+  EXPECT_EQ(form.Label1->Text(), "\x8c\x9f\x8d\xf5\x95\xb6\x8e\x9a\x97\xf1");
+  // "ﾌｫﾙﾀﾞ"
+  EXPECT_EQ(form.Label2->Text(), "\xcc\xab\xd9\xc0\xde");
+  // "大文字小文字の区別(&C)"
+  EXPECT_EQ(
+      form.CaseSenseCheck->Text(),
+      "\x91\xe5\x95\xb6\x8e\x9a\x8f\xac\x95\xb6\x8e\x9a\x82\xcc\x8b\xe6\x95\xca\x28\x26\x43\x29");
+  // "サブディレクトリを含める(&S)"
+  EXPECT_EQ(form.SubDirCheck->Text(),
+            "\x83\x54\x83\x75\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a\x82\xf0\x8a\xdc\x82"
+            "\xdf\x82\xe9\x28\x26\x53\x29");
+  // "参照(&B)"
+  EXPECT_EQ(form.BrowseBtn->Text(), "\x8e\x51\x8f\xc6\x28\x26\x42\x29");
+  // "検索開始"
+  EXPECT_EQ(form.OKBtn->Text(), "\x8c\x9f\x8d\xf5\x8a\x4a\x8e\x6e");
+  // "終了"
+  EXPECT_EQ(form.CancelBtn->Text(), "\x8f\x49\x97\xb9");
+  // "新しい条件"
+  EXPECT_EQ(form.btnNew->Text(), "\x90\x56\x82\xb5\x82\xa2\x8f\xf0\x8c\x8f");
   EXPECT_FALSE(form.CaseSenseCheck->Checked());
   EXPECT_TRUE(form.SubDirCheck->Checked());
   EXPECT_FALSE(form.OKBtn->Enabled());
@@ -80,7 +98,8 @@ TEST_F(MainWindow, LayoutAtStart) {
   EXPECT_EQ(form.cmbFindText->Text(), "");
   EXPECT_EQ(form.StatusBar1->SimpleText(), "");
 
-  const char* captions[] = {"パス", "行数", "内容"};
+  // "パス", "行数", "内容"
+  const char* captions[] = {"\x83\x70\x83\x58", "\x8d\x73\x90\x94", "\x93\xe0\x97\x65"};
   const int widths[] = {220, 50, 200};
   for (int i = 0; i < 3; ++i) {
     char text[64] = {};
@@ -188,7 +207,8 @@ TEST_F(MainWindow, SearchBoxStartsWithTheClipboardText) {
       {"  ", false, "  ", true},
       {"line one\r\nline two\r\n", false, "line one\r\nline two\r\n", true},
       {"", true, "", false},
-      {"検索", false, "検索", true},
+      // "検索", "検索"
+      {"\x8c\x9f\x8d\xf5", false, "\x8c\x9f\x8d\xf5", true},
   };
   for (const Case& c : cases) {
     if (c.picture) {
@@ -265,7 +285,10 @@ TEST_F(MainWindow, MissingFolderIsReportedAndChangesNothingElse) {
   Pump();
   ASSERT_TRUE(dialog.seen);
   EXPECT_EQ(dialog.caption, "Korvane Grep");
-  EXPECT_EQ(dialog.texts, std::vector<std::string>{"指定されたフォルダは存在しません"});
+  // "指定されたフォルダは存在しません"
+  EXPECT_EQ(dialog.texts, std::vector<std::string>{
+                              "\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x48\x83\x8b\x83"
+                              "\x5f\x82\xcd\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1"});
   EXPECT_EQ(dialog.buttons, std::vector<std::string>{"OK"});
   EXPECT_FALSE(dialog.hasIcon);
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
@@ -325,6 +348,214 @@ TEST_F(MainWindow, EnterStartsTheSearchUnlessAButtonHasTheFocus) {
   EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
 }
 
+// Tab and Shift+Tab through the whole order: the default frame is on the
+// focused push button, or on the start button when no push button has the
+// focus, and Enter presses the framed button.
+TEST_F(MainWindow, EnterPressesThePushButtonThatTabReached) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\n");
+  TForm1& form = Open();
+  TypeInto(form.cmbDir->Handle(), root.Path());
+  TypeInto(form.cmbFindText->Handle(), "hit");
+  const HWND ok = form.OKBtn->Handle(), browse = form.BrowseBtn->Handle(),
+             cancel = form.CancelBtn->Handle(), renew = form.btnNew->Handle();
+  const std::vector<HWND> buttons = {ok, browse, cancel, renew};
+  auto expectFocusAndFrame = [&](HWND expected) {
+    ASSERT_EQ(test::FocusedControl(), expected) << test::WindowTextOf(expected);
+    const bool pushButton = std::find(buttons.begin(), buttons.end(), expected) != buttons.end();
+    EXPECT_EQ(test::FramedButtons(buttons), std::vector<HWND>{pushButton ? expected : ok})
+        << test::WindowTextOf(expected);
+  };
+  expectFocusAndFrame(form.cmbFindText->Handle());
+
+  // Forwards: Enter on the browse button opens the browser and starts no
+  // search; on the start button it searches.
+  const std::vector<HWND> forwards = {form.CaseSenseCheck->Handle(), form.cmbDir->Handle(), browse};
+  for (HWND next : forwards) {
+    test::PressKey(VK_TAB);
+    expectFocusAndFrame(next);
+  }
+  const DialogSeen browser = AnswerDialog([] { test::PressKey(VK_RETURN); }, VK_ESCAPE);
+  EXPECT_TRUE(browser.seen);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "");
+  expectFocusAndFrame(browse);
+
+  for (HWND next : {form.SubDirCheck->Handle(), ok}) {
+    test::PressKey(VK_TAB);
+    expectFocusAndFrame(next);
+  }
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
+  expectFocusAndFrame(ok);
+  for (HWND next : {cancel, renew, form.ListView1->Handle(), form.cmbFindText->Handle()}) {
+    test::PressKey(VK_TAB);
+    expectFocusAndFrame(next);
+  }
+
+  // Backwards: Enter on the new-condition button clears; the start button is
+  // then disabled and skipped.
+  for (HWND previous : {form.ListView1->Handle(), renew}) {
+    test::PressKey(VK_TAB, true);
+    expectFocusAndFrame(previous);
+  }
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(ListCount(form.ListView1->Handle()), 0);
+  EXPECT_EQ(form.cmbFindText->Text(), "");
+  EXPECT_FALSE(form.OKBtn->Enabled());
+  for (HWND previous : {cancel, form.SubDirCheck->Handle(), browse, form.cmbDir->Handle()}) {
+    test::PressKey(VK_TAB, true);
+    expectFocusAndFrame(previous);
+  }
+  // Back to the exit button the other way round, and Enter closes the window.
+  for (HWND next : {browse, form.SubDirCheck->Handle(), cancel}) {
+    test::PressKey(VK_TAB);
+    expectFocusAndFrame(next);
+  }
+  test::PressKey(VK_RETURN);
+  EXPECT_FALSE(IsWindow(form.Handle()));
+}
+
+// A push button that took the focus by its mnemonic or by a click is the one
+// Enter presses afterwards.
+TEST_F(MainWindow, EnterPressesTheButtonFocusedByMnemonicOrClick) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\n");
+  TForm1& form = Open();
+  TypeInto(form.cmbDir->Handle(), root.Path());
+  struct Way {
+    const char* name;
+    std::function<void()> focus;
+  };
+  const HWND browse = form.BrowseBtn->Handle();
+  const Way ways[] = {
+      {"mnemonic", [] { test::PressAltKey('b'); }},
+      {"click",
+       [&] {
+         PostMessageA(browse, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+         PostMessageA(browse, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+         Pump();
+       }},
+  };
+  for (const Way& way : ways) {
+    TypeInto(form.cmbFindText->Handle(), "hit");
+    EXPECT_TRUE(AnswerDialog(way.focus, VK_ESCAPE).seen) << way.name;
+    EXPECT_EQ(test::FocusedControl(), browse) << way.name;
+    const DialogSeen again = AnswerDialog([] { test::PressKey(VK_RETURN); }, VK_ESCAPE);
+    EXPECT_TRUE(again.seen) << way.name;
+    EXPECT_EQ(ListCount(form.ListView1->Handle()), 0) << way.name;
+    EXPECT_EQ(form.StatusBar1->SimpleText(), "") << way.name;
+  }
+}
+
+// Both boxes are as high as designed whatever the font, and their lists show
+// eight entries at a time.
+TEST_F(MainWindow, ComboBoxesKeepTheirHeightAndShowEightEntries) {
+  TForm1& form = Open();
+  for (ui::TComboBox* box : {form.cmbFindText, form.cmbDir}) {
+    const RECT closed = box->BoundsRect();
+    EXPECT_EQ(closed.bottom - closed.top, 20) << box->Name();
+    for (int i = 0; i < 10; ++i) box->Items().Add("entry " + std::to_string(i));
+    SendMessageA(box->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(box->Handle(), &info));
+    RECT list;
+    GetClientRect(info.hwndList, &list);
+    const int entry = static_cast<int>(SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(entry, 0);
+    EXPECT_EQ(list.bottom / entry, 8) << box->Name() << ": " << list.bottom << " / " << entry;
+    SendMessageA(box->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
+    const RECT after = box->BoundsRect();
+    EXPECT_EQ(after.bottom - after.top, 20) << box->Name();
+  }
+}
+
+// Typing in the result list selects the next row whose path begins with the
+// typed text, in any letter case, wrapping round at the end.
+TEST_F(MainWindow, TypingInTheListSelectsTheNextMatchingRow) {
+  test::TempFolder root;
+  // "表計算.txt", "ソフト.txt"
+  for (const char* name :
+       {"apple.txt", "Bear.txt", "bee.txt", "\x95\x5c\x8c\x76\x8e\x5a\x2e\x74\x78\x74",
+        "\x83\x5c\x83\x74\x83\x67\x2e\x74\x78\x74"}) {
+    root.WriteFile(name, "hit\n");
+  }
+  TForm1& form = Open();
+  Search("hit", root.Path());
+  const HWND list = form.ListView1->Handle();
+  ASSERT_EQ(ListCount(list), 5);
+  std::vector<std::string> paths;
+  for (int row = 0; row < 5; ++row) paths.push_back(ListRow(list, row)[0]);
+  auto selected = [&] {
+    return static_cast<int>(
+        SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  };
+
+  // Every path begins with the folder's drive letter: each press of it moves
+  // on by one row, round to the first after the last.
+  SetFocus(list);
+  const char drive = root.Path()[0];
+  const char otherCase =
+      static_cast<char>(std::islower(drive) ? std::toupper(drive) : std::tolower(drive));
+  std::vector<int> visited;
+  for (int press = 0; press < 6; ++press) {
+    Sleep(500);  // each press a search of its own
+    test::TypeCharacter(press % 2 ? drive : otherCase);
+    visited.push_back(selected());
+  }
+  EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 4, 0}));
+  Sleep(500);
+  test::TypeCharacter('#');  // no path begins with it: the selection stays
+  EXPECT_EQ(selected(), 0);
+
+  // Longer texts, as the list asks for them: from a start row on, wrapping.
+  auto rowOf = [&](const std::string& name) {
+    return static_cast<int>(std::find(paths.begin(), paths.end(), root.PathOf(name)) -
+                            paths.begin());
+  };
+  struct Case {
+    std::string text;
+    int start;
+    int expected;
+  };
+  const std::string folder = root.Path();
+  std::string lowerFolder = folder;
+  for (char& c : lowerFolder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const Case cases[] = {
+      {folder + "B", 0, std::min(rowOf("Bear.txt"), rowOf("bee.txt"))},
+      {folder + "bea", 0, rowOf("Bear.txt")},
+      {lowerFolder + "BEE", 0, rowOf("bee.txt")},
+      {folder + "be", rowOf("Bear.txt") + 1, rowOf("bee.txt")},  // the next one, wrapping
+      {folder + "apple", (rowOf("apple.txt") + 1) % 5, rowOf("apple.txt")},
+      // "表", "表計算.txt"
+      {folder + "\x95\x5c", 0, rowOf("\x95\x5c\x8c\x76\x8e\x5a\x2e\x74\x78\x74")},
+      // "ソフ", "ソフト.txt"
+      {folder + "\x83\x5c\x83\x74", 0, rowOf("\x83\x5c\x83\x74\x83\x67\x2e\x74\x78\x74")},
+      // "表計算.TXT", "表計算.txt"
+      {folder + "\x95\x5c\x8c\x76\x8e\x5a\x2e\x54\x58\x54", 0,
+       rowOf("\x95\x5c\x8c\x76\x8e\x5a\x2e\x74\x78\x74")},
+      {folder + std::string("\x95", 1), 0, -1},  // the first byte of 表 alone
+      {folder + "cherry", 0, -1},
+  };
+  for (const Case& c : cases) {
+    NMLVFINDITEMA find{};
+    find.hdr.hwndFrom = list;
+    find.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    find.hdr.code = LVN_ODFINDITEMA;
+    find.iStart = c.start;
+    find.lvfi.flags = LVFI_PARTIAL | LVFI_WRAP;
+    find.lvfi.psz = c.text.c_str();
+    EXPECT_EQ(
+        SendMessageA(GetParent(list), WM_NOTIFY, find.hdr.idFrom, reinterpret_cast<LPARAM>(&find)),
+        c.expected)
+        << c.text << " from " << c.start;
+  }
+}
+
 TEST_F(MainWindow, MnemonicsToggleTheCheckBoxes) {
   TForm1& form = Open();
   test::PressAltKey('c');
@@ -379,11 +610,15 @@ TEST_F(MainWindow, ErrorInAHandlerIsShownInTheErrorBox) {
   struct Case {
     std::string message, shown;
   };
-  const Case cases[] = {{"ファイルが壊れています", "ファイルが壊れています."},
-                        {"disk full", "disk full."},
-                        {"done.", "done."},
-                        {"stop!", "stop!"},
-                        {"(x)", "(x)"}};
+  // "ファイルが壊れています", "ファイルが壊れています."
+  const Case cases[] = {
+      {"\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x89\xf3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7",
+       "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x89\xf3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7"
+       "\x2e"},
+      {"disk full", "disk full."},
+      {"done.", "done."},
+      {"stop!", "stop!"},
+      {"(x)", "(x)"}};
   for (const Case& c : cases) {
     form.cmbFindText->OnChange = [&](ui::TObject*) { throw ui::Exception(c.message); };
     const DialogSeen box = AnswerDialog([&] { TypeInto(form.cmbFindText->Handle(), "x"); });
@@ -402,7 +637,6 @@ TEST_F(MainWindow, ErrorInAHandlerIsShownInTheErrorBox) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  korvane::ui::Application.Initialize();
-  korvane::ui::Application.SetTitle("Korvane Grep");
+  korvane::StartApplication();
   return RUN_ALL_TESTS();
 }

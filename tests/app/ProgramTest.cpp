@@ -120,7 +120,8 @@ TEST(Program, EveryWayOfClosingEndsWithExitCodeZero) {
       PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
       PostMessageA(edit, WM_KEYUP, VK_ESCAPE, 1 | 0xC0000000u);
     } else {
-      PostMessageA(program.Button("終了"), BM_CLICK, 0, 0);
+      // "終了"
+      PostMessageA(program.Button("\x8f\x49\x97\xb9"), BM_CLICK, 0, 0);
     }
     EXPECT_EQ(program.ExitCode(), 0) << way;
   }

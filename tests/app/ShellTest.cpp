@@ -1,5 +1,6 @@
 // Folder choice by dropping and browsing, and opening a hit with the shell,
-// in the real window with the real shell calls. Compiled with CP932.
+// in the real window with the real shell calls. Japanese texts are written as
+// their code page 932 bytes, with the text above them.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -7,6 +8,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -24,7 +26,10 @@ using test::ListCount;
 using test::Pump;
 using test::TypeInto;
 
-const char kOnlyFolders[] = "ﾄﾞﾛｯﾌﾟできるのはﾌｫﾙﾀﾞだけです";
+// "ﾄﾞﾛｯﾌﾟできるのはﾌｫﾙﾀﾞだけです"
+const char kOnlyFolders[] =
+    "\xc4\xde\xdb\xaf\xcc\xdf\x82\xc5\x82\xab\x82\xe9\x82\xcc\x82\xcd\xcc\xab\xd9\xc0\xde\x82\xbe"
+    "\x82\xaf\x82\xc5\x82\xb7";
 
 // A drop handle as the shell makes it: DROPFILES and the paths, in global memory.
 HDROP MakeDrop(const std::vector<std::string>& paths) {
@@ -50,11 +55,17 @@ class Shell : public test::WindowTest {
     OpenWindow();
   }
 
+  // Drops the paths on the window; the drop data must have been released by
+  // the time the message was handled, whatever came of it.
   DialogSeen Drop(const std::vector<std::string>& paths) {
-    return AnswerDialog([&] {
-      PostMessageA(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+    const HDROP drop = MakeDrop(paths);
+    const DialogSeen seen = AnswerDialog([&] {
+      PostMessageA(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
       Pump();
     });
+    EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE))
+        << "drop data not released";
+    return seen;
   }
 };
 
@@ -114,7 +125,10 @@ TEST_F(Shell, BrowserShowsItsInstructionAndCancelKeepsTheText) {
   TypeInto(form_->cmbDir->Handle(), "half-typ");
   const DialogSeen browser = AnswerDialog([&] { test::PressAltKey('b'); }, VK_ESCAPE);
   ASSERT_TRUE(browser.seen);
-  EXPECT_NE(std::find(browser.texts.begin(), browser.texts.end(), "フォルダを選択してください"),
+  // "フォルダを選択してください"
+  EXPECT_NE(std::find(browser.texts.begin(), browser.texts.end(),
+                      "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xf0\x91\x49\x91\xf0\x82\xb5\x82\xc4\x82"
+                      "\xad\x82\xbe\x82\xb3\x82\xa2"),
             browser.texts.end());
   EXPECT_EQ(form_->cmbDir->Text(), "half-typ");
   EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
@@ -208,15 +222,28 @@ TEST_F(OpenHit, DoubleClickOpensTheRowsFileInItsFolder) {
 
 TEST_F(OpenHit, NoSelectedRowOpensNothing) {
   test::TempFolder root;
-  root.WriteFile("a.kgopen", "hit\n");
+  const std::string file = root.WriteFile("a.kgopen", "hit\n");
   TypeInto(form_->cmbFindText->Handle(), "hit");
   TypeInto(form_->cmbDir->Handle(), root.Path());
   SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
   Pump();
+  ASSERT_EQ(ListCount(form_->ListView1->Handle()), 1);
+  // Below the only row: nothing is selected.
   SendNotifyMessageA(form_->ListView1->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 200));
-  Pump();
-  Sleep(500);
-  EXPECT_TRUE(Opened(0).empty());
+  // Longer than an open takes here (the row's open below is logged well
+  // within it): still no log.
+  for (int i = 0; i < 60; ++i) {
+    Sleep(50);
+    Pump(1);
+  }
+  EXPECT_EQ(GetFileAttributesA(log_.c_str()), INVALID_FILE_ATTRIBUTES) << "something was opened";
+  // The recorder does log an open in this set-up, once a row is selected.
+  const DWORD start = GetTickCount();
+  DoubleClickRow(0);
+  const std::string folder = root.Path().substr(0, root.Path().size() - 1);
+  EXPECT_EQ(Opened(1), std::vector<std::string>{file + "|" + folder});
+  std::printf("[ measured ] an open was logged after %lu ms\n",
+              static_cast<unsigned long>(GetTickCount() - start));
 }
 
 }  // namespace

@@ -23,7 +23,15 @@ void TypeInto(HWND comboBox, const std::string& text) {
   Pump();
 }
 
-void PressKey(WORD key) {
+void PressKey(WORD key, bool shift) {
+  BYTE previous[256];
+  GetKeyboardState(previous);
+  if (shift) {
+    BYTE held[256];
+    std::memcpy(held, previous, sizeof held);
+    held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
+    SetKeyboardState(held);
+  }
   const HWND target = GetFocus();
   const UINT scan = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
   PostMessageA(target, WM_KEYDOWN, key, 1 | (scan << 16));
@@ -32,6 +40,22 @@ void PressKey(WORD key) {
   }
   PostMessageA(target, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000u);
   Pump();
+  if (shift) SetKeyboardState(previous);
+}
+
+void TypeCharacter(char character) {
+  PostMessageA(GetFocus(), WM_CHAR, static_cast<unsigned char>(character), 1);
+  Pump();
+}
+
+std::vector<HWND> FramedButtons(const std::vector<HWND>& buttons) {
+  std::vector<HWND> framed;
+  for (HWND button : buttons) {
+    if ((GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      framed.push_back(button);
+    }
+  }
+  return framed;
 }
 
 void PressAltKey(char letter) {

@@ -18,8 +18,11 @@ void Pump(int rounds = 3);
 // Replaces the edit text of a combo box as typing does.
 void TypeInto(HWND comboBox, const std::string& text);
 
-// Posts a key press (down and up) to the focused window and pumps.
-void PressKey(WORD key);
+// Posts a key press (down and up) to the focused window and pumps; with
+// `shift`, the Shift key counts as held meanwhile.
+void PressKey(WORD key, bool shift = false);
+// Posts a typed character to the focused window and pumps.
+void TypeCharacter(char character);
 // Alt with a letter, as the system delivers it.
 void PressAltKey(char letter);
 
@@ -27,6 +30,9 @@ void PressAltKey(char letter);
 HWND FocusedControl();
 
 std::string WindowTextOf(HWND window);
+
+// The push buttons among `buttons` that wear the default frame.
+std::vector<HWND> FramedButtons(const std::vector<HWND>& buttons);
 
 // What a modal dialog showed when it was answered.
 struct DialogSeen {

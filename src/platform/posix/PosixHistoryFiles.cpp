@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "OwnedHandles.h"
 #include "platform/Platform.h"
 
 namespace korvane {
@@ -26,27 +27,26 @@ class PosixHistoryFiles final : public HistoryFiles {
   }
 
   std::string ReadAll(const std::string& path) override {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw HistoryError(CannotOpenMessage(path));
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) throw HistoryError(CannotOpenMessage(path));
     std::string content;
     char block[65536];
     ssize_t got;
-    while ((got = read(fd, block, sizeof block)) > 0 || (got < 0 && errno == EINTR)) {
+    while ((got = read(fd.Get(), block, sizeof block)) > 0 || (got < 0 && errno == EINTR)) {
       if (got > 0) content.append(block, static_cast<size_t>(got));
     }
-    close(fd);
     if (got < 0) throw HistoryError(CannotOpenMessage(path));
     return content;
   }
 
   void Replace(const std::string& path, std::string_view content) override {
     const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw HistoryError(CannotCreateMessage(path));
+    FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.Valid()) throw HistoryError(CannotCreateMessage(path));
     const bool written =
-        write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-        fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
+        write(fd.Get(), content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+        fsync(fd.Get()) == 0;
+    const bool closed = fd.Close();
     if (!written || !closed) {
       unlink(temporary.c_str());
       throw HistoryError(WriteErrorMessage());

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "OwnedHandles.h"
 #include "WildcardMatch.h"
 #include "platform/Platform.h"
 
@@ -30,21 +31,18 @@ std::string ToSystemPath(std::string path) {
 // path for each.
 class OpenFolder {
  public:
-  OpenFolder(std::string path, DIR* dir) : path_(std::move(path)), dir_(dir) {}
-  ~OpenFolder() { closedir(dir_); }
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
+  OpenFolder(std::string path, FolderHandle dir) : path_(std::move(path)), dir_(std::move(dir)) {}
 
   // The folder part of the paths it was opened for: up to and including the
   // last slash, empty for the current directory.
   const std::string& Path() const { return path_; }
-  DIR* Dir() const { return dir_; }
+  DIR* Dir() const { return dir_.get(); }
   bool Listing() const { return listing_; }
   void SetListing(bool listing) { listing_ = listing; }
 
  private:
   std::string path_;
-  DIR* dir_;
+  FolderHandle dir_;
   bool listing_ = false;
 };
 
@@ -87,15 +85,13 @@ class PosixEnumeration final : public DirectoryEnumeration {
 
 class PosixInputFile final : public InputFile {
  public:
-  PosixInputFile(int fd, off_t sizeAtOpen) : fd_(fd), sizeAtOpen_(sizeAtOpen) {}
-  ~PosixInputFile() override { close(fd_); }
-  PosixInputFile(const PosixInputFile&) = delete;
-  PosixInputFile& operator=(const PosixInputFile&) = delete;
+  PosixInputFile(FileDescriptor fd, off_t sizeAtOpen)
+      : fd_(std::move(fd)), sizeAtOpen_(sizeAtOpen) {}
 
   std::ptrdiff_t Read(char* buffer, size_t capacity) override {
     if (atEnd_) return 0;
     for (;;) {
-      const ssize_t got = read(fd_, buffer, capacity);
+      const ssize_t got = read(fd_.Get(), buffer, capacity);
       if (got < 0 && errno == EINTR) continue;
       if (got > 0) {
         total_ += got;
@@ -110,7 +106,7 @@ class PosixInputFile final : public InputFile {
   }
 
  private:
-  int fd_;
+  FileDescriptor fd_;
   off_t sizeAtOpen_;
   off_t total_ = 0;
   bool atEnd_ = false;
@@ -125,9 +121,9 @@ class PosixFileSystem final : public FileSystem {
       open = recent_;
       rewinddir(open->Dir());
     } else {
-      DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+      FolderHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
       if (dir == nullptr) return nullptr;
-      open = std::make_shared<OpenFolder>(std::move(folder), dir);
+      open = std::make_shared<OpenFolder>(std::move(folder), std::move(dir));
       recent_ = open;
     }
     return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask));
@@ -141,20 +137,14 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     const std::string systemPath = ToSystemPath(path);
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    int fd = -1;
     auto [folder, name] = SplitPath(systemPath);
-    if (recent_ && !name.empty() && recent_->Path() == folder) {
-      fd = openat(dirfd(recent_->Dir()), name.c_str(), kFlags);
-    } else {
-      fd = open(systemPath.c_str(), kFlags);
-    }
-    if (fd < 0) return nullptr;
+    FileDescriptor fd(recent_ && !name.empty() && recent_->Path() == folder
+                          ? openat(dirfd(recent_->Dir()), name.c_str(), kFlags)
+                          : open(systemPath.c_str(), kFlags));
+    if (!fd.Valid()) return nullptr;
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-      close(fd);
-      return nullptr;
-    }
-    return std::make_unique<PosixInputFile>(fd, status.st_size);
+    if (fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    return std::make_unique<PosixInputFile>(std::move(fd), status.st_size);
   }
 
  private:

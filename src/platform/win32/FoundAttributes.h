@@ -8,14 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "OwnedHandles.h"
+
 namespace korvane {
 
 // The attributes of the entry the path names, or nothing when none is found.
 inline std::optional<DWORD> FoundAttributes(const std::string& path) {
   WIN32_FIND_DATAA found;
-  const HANDLE find = FindFirstFileA(path.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return std::nullopt;
-  FindClose(find);
+  const FindHandle find(FindFirstFileA(path.c_str(), &found));
+  if (!find.Valid()) return std::nullopt;
   return found.dwFileAttributes;
 }
 

@@ -1,6 +1,7 @@
 #include "Win32HistoryFiles.h"
 
 #include "FoundAttributes.h"
+#include "OwnedHandles.h"
 #include "platform/Platform.h"
 
 namespace korvane {
@@ -24,19 +25,19 @@ bool Win32HistoryFiles::FileExists(const std::string& path) {
 
 std::string Win32HistoryFiles::ReadAll(const std::string& path) {
   // Others may read the file meanwhile, nobody may write it.
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw HistoryError(CannotOpenMessage(path));
+  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) throw HistoryError(CannotOpenMessage(path));
   std::string content;
   char block[65536];
   DWORD got = 0;
-  bool failed = false;
-  while (!(failed = !ReadFile(file, block, sizeof block, &got, nullptr)) && got > 0) {
+  for (;;) {
+    if (!ReadFile(file.Get(), block, sizeof block, &got, nullptr)) {
+      throw HistoryError(CannotOpenMessage(path));
+    }
+    if (got == 0) return content;
     content.append(block, got);
   }
-  CloseHandle(file);
-  if (failed) throw HistoryError(CannotOpenMessage(path));
-  return content;
 }
 
 bool Win32HistoryFiles::WriteAll(HANDLE file, std::string_view content) {
@@ -50,20 +51,25 @@ bool Win32HistoryFiles::WriteAll(HANDLE file, std::string_view content) {
 // other instances see either the old or the new file.
 void Win32HistoryFiles::Replace(const std::string& path, std::string_view content) {
   const std::string temporary = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-  const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw HistoryError(CannotCreateMessage(path));
-  const bool written = WriteAll(file, content) && FlushFileBuffers(file);
-  CloseHandle(file);
-  if (!written) {
-    DeleteFileA(temporary.c_str());
-    throw HistoryError(WriteErrorMessage());
-  }
+  // Removed again, once closed, unless it has become the history file.
+  struct Leftover {
+    const std::string& path;
+    bool kept = false;
+    ~Leftover() {
+      if (!kept) DeleteFileA(path.c_str());
+    }
+  } leftover{temporary};
+  FileHandle file(CreateFileA(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) throw HistoryError(CannotCreateMessage(path));
+  const bool written = WriteAll(file.Get(), content) && FlushFileBuffers(file.Get());
+  file.Close();
+  if (!written) throw HistoryError(WriteErrorMessage());
   if (!MoveFileExA(temporary.c_str(), path.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileA(temporary.c_str());
     throw HistoryError(CannotCreateMessage(path));
   }
+  leftover.kept = true;
 }
 
 std::unique_ptr<HistoryFiles> CreateHistoryFiles() {

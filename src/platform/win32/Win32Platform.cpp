@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FoundAttributes.h"
+#include "OwnedHandles.h"
 #include "platform/Platform.h"
 
 namespace korvane {
@@ -18,16 +19,14 @@ namespace {
 class Win32Enumeration final : public DirectoryEnumeration {
  public:
   // `first` is what FindFirstFileA found; the first Next() delivers it.
-  Win32Enumeration(HANDLE find, const WIN32_FIND_DATAA& first) : find_(find), found_(first) {}
-  ~Win32Enumeration() override { FindClose(find_); }
-  Win32Enumeration(const Win32Enumeration&) = delete;
-  Win32Enumeration& operator=(const Win32Enumeration&) = delete;
+  Win32Enumeration(FindHandle find, const WIN32_FIND_DATAA& first)
+      : find_(std::move(find)), found_(first) {}
 
   bool Next(DirectoryEntry& entry) override {
     if (finished_) return false;
     if (havePending_) {
       havePending_ = false;
-    } else if (!FindNextFileA(find_, &found_)) {
+    } else if (!FindNextFileA(find_.Get(), &found_)) {
       // ERROR_NO_MORE_FILES or a failure part-way: either way nothing more comes.
       finished_ = true;
       return false;
@@ -38,7 +37,7 @@ class Win32Enumeration final : public DirectoryEnumeration {
   }
 
  private:
-  HANDLE find_;
+  FindHandle find_;
   WIN32_FIND_DATAA found_;
   bool havePending_ = true;
   bool finished_ = false;
@@ -46,20 +45,17 @@ class Win32Enumeration final : public DirectoryEnumeration {
 
 class Win32InputFile final : public InputFile {
  public:
-  explicit Win32InputFile(HANDLE file) : file_(file) {}
-  ~Win32InputFile() override { CloseHandle(file_); }
-  Win32InputFile(const Win32InputFile&) = delete;
-  Win32InputFile& operator=(const Win32InputFile&) = delete;
+  explicit Win32InputFile(FileHandle file) : file_(std::move(file)) {}
 
   std::ptrdiff_t Read(char* buffer, size_t capacity) override {
     const DWORD request = static_cast<DWORD>(std::min<size_t>(capacity, MAXDWORD));
     DWORD got = 0;
-    if (!ReadFile(file_, buffer, request, &got, nullptr)) return -1;
+    if (!ReadFile(file_.Get(), buffer, request, &got, nullptr)) return -1;
     return static_cast<std::ptrdiff_t>(got);
   }
 
  private:
-  HANDLE file_;
+  FileHandle file_;
 };
 
 class Win32FileSystem final : public FileSystem {
@@ -67,9 +63,9 @@ class Win32FileSystem final : public FileSystem {
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     // The system matches the wildcards, against 8.3 aliases too.
     WIN32_FIND_DATAA found;
-    const HANDLE find = FindFirstFileA(pattern.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<Win32Enumeration>(find, found);
+    FindHandle find(FindFirstFileA(pattern.c_str(), &found));
+    if (!find.Valid()) return nullptr;
+    return std::make_unique<Win32Enumeration>(std::move(find), found);
   }
 
   bool HasAttributes(const std::string& path) override {
@@ -77,15 +73,11 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-      CloseHandle(file);
-      return nullptr;
-    }
-    return std::make_unique<Win32InputFile>(file);
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return nullptr;
+    return std::make_unique<Win32InputFile>(std::move(file));
   }
 };
 
