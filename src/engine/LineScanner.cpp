@@ -29,13 +29,15 @@ LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bo
                          const CaseFolding& folding, size_t blockSize)
     : fileSystem_(fileSystem),
       folding_(folding),
-      foldIntoCopy_(!caseSensitive && !folding.IsAsciiLettersOnly()),
       pattern_(PreparePattern(searchText, caseSensitive, folding)),
       canMatch_(PieceCanHold(pattern_)),
-      keepLineEndCRs_(!foldIntoCopy_ && pattern_.find('\n') == std::string::npos),
+      keepLineEndCRs_(pattern_.find('\n') == std::string::npos),
       blockSize_(blockSize == 0 ? 1 : blockSize) {
-  if (canMatch_ && !pattern_.empty()) {
-    finder_.emplace(pattern_, !caseSensitive && folding.IsAsciiLettersOnly());
+  if (!canMatch_ || pattern_.empty()) return;
+  if (caseSensitive || folding.IsAsciiLettersOnly()) {
+    finder_.emplace(pattern_, !caseSensitive);
+  } else {
+    candidates_.emplace(pattern_, folding);
   }
 }
 
@@ -74,19 +76,13 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   if (pattern_.empty()) return ReportEveryPiece(length, piecesBefore, path, sink);
 
   const char* const text = buffer_.get();
-  const char* haystack = text;
-  if (foldIntoCopy_) {
-    folded_.resize(BufferSize());
-    folding_.FoldPieces(text, length, folded_.data());
-    haystack = folded_.data();
-  }
-
   // Everything before `counted` is counted into `piecesBefore`; it is always
   // the start of a piece.
   size_t counted = 0;
   size_t from = 0;
   for (;;) {
-    const size_t at = finder_->Find(haystack, length, from);
+    const size_t at =
+        candidates_ ? candidates_->Find(text, length, from) : finder_->Find(text, length, from);
     if (at == SubstringFinder::npos) break;
 
     const char* lastLineFeed = FindLastByte(text + counted, at - counted, '\n');
@@ -99,18 +95,38 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
     piecesBefore += static_cast<int64_t>(pieceInLine);
     counted = pieceStart;
 
-    if (at + pattern_.size() > pieceEnd) {
-      from = at + 1;  // runs over the cut of a long line: not in this piece
-      continue;
-    }
     const size_t textLength = UpToFirstNul({text + pieceStart, pieceEnd - pieceStart}).size();
-    if (at + pattern_.size() <= pieceStart + textLength) {
-      Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
+    if (candidates_) {
+      // The whole piece is tested, so the next candidate lies beyond it.
+      if (FoldedPieceHolds(text + pieceStart, pieceEnd - pieceStart)) {
+        Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
+      }
+    } else {
+      if (at + pattern_.size() > pieceEnd) {
+        from = at + 1;  // runs over the cut of a long line: not in this piece
+        continue;
+      }
+      if (at + pattern_.size() <= pieceStart + textLength) {
+        Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
+      }
     }
     ++piecesBefore;
     counted = from = pieceEnd;
   }
   piecesBefore += CountPieces(text + counted, length - counted);
+}
+
+bool LineScanner::FoldedPieceHolds(const char* piece, size_t size) {
+  std::string_view text = UpToFirstNul({piece, size});
+  // A CR kept before the line feed is no part of the piece.
+  if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") {
+    pieceText_.assign(text.data(), text.size() - 2);
+    pieceText_ += '\n';
+    text = pieceText_;
+  }
+  foldedPiece_.resize(text.size());
+  folding_.FoldPieces(text.data(), text.size(), foldedPiece_.data());
+  return std::string_view(foldedPiece_).find(pattern_) != std::string_view::npos;
 }
 
 void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,

@@ -5,14 +5,11 @@
 #include "SimdLevel.h"
 
 namespace korvane {
-namespace {
 
-// How often a byte turns up in ordinary text and source files: higher is more
-// common. Only the order matters; it picks the needle's bytes to filter on.
 // The underscore ranks with the common letters: it is rare in prose, but the
 // names it joins are looked for in source files, where it is among the most
 // frequent bytes.
-int Commonness(unsigned char byte) {
+int ByteCommonness(unsigned char byte) {
   static const char kByFrequency[] =
       " etaoinsr_hldcumfpgwybvkxjqz\nETAOINSRHLDCUMFPGWYBVKXJQZ0123456789.,;:()=\"'-/"
       "*{}<>#\t[]+&!%";
@@ -21,6 +18,8 @@ int Commonness(unsigned char byte) {
   if (byte != 0 && at != nullptr) return 1000 - static_cast<int>(at - kByFrequency);
   return byte >= 0x80 ? 1000 - length - 1 : 0;
 }
+
+namespace {
 
 bool IsLowerLetter(unsigned char byte) {
   return byte >= 'a' && byte <= 'z';
@@ -142,7 +141,8 @@ SubstringFinder::SubstringFinder(std::string needle, bool asciiCaseless)
   auto commonness = [&](size_t i) {
     const auto byte = static_cast<unsigned char>(needle_[i]);
     // Caseless, a letter stands for both its cases.
-    return Commonness(byte) + ((caseless_ && IsLowerLetter(byte)) ? Commonness(byte - 32) : 0);
+    return ByteCommonness(byte) +
+           ((caseless_ && IsLowerLetter(byte)) ? ByteCommonness(byte - 32) : 0);
   };
   for (size_t i = 1; i < needle_.size(); ++i) {
     if (commonness(i) < commonness(firstOffset_)) firstOffset_ = i;
