@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ByteLoops.h"
 #include "ByteText.h"
 #include "Pieces.h"
 

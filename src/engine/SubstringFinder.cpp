@@ -53,7 +53,8 @@ bool MatchesAt(const Filter& f, const char* candidate) {
 // Each loop tests the candidates from `position` to `lastCandidate`, returning
 // the first match or npos.
 
-size_t FindPortable(const Filter& f, const char* haystack, size_t position, size_t lastCandidate) {
+size_t FindNeedle(Portable, const Filter& f, const char* haystack, size_t position,
+                  size_t lastCandidate) {
   for (; position <= lastCandidate; ++position) {
     const auto a = static_cast<unsigned char>(haystack[position + f.firstOffset] | f.firstCaseBit);
     const auto b =
@@ -66,7 +67,8 @@ size_t FindPortable(const Filter& f, const char* haystack, size_t position, size
 }
 
 #if defined(KORVANE_X86_SIMD)
-size_t FindSse2(const Filter& f, const char* haystack, size_t position, size_t lastCandidate) {
+size_t FindNeedle(Sse2, const Filter& f, const char* haystack, size_t position,
+                  size_t lastCandidate) {
   const __m128i first = _mm_set1_epi8(static_cast<char>(f.firstByte));
   const __m128i second = _mm_set1_epi8(static_cast<char>(f.secondByte));
   const __m128i firstCase = _mm_set1_epi8(static_cast<char>(f.firstCaseBit));
@@ -88,7 +90,7 @@ size_t FindSse2(const Filter& f, const char* haystack, size_t position, size_t l
     }
     position += 16;
   }
-  return FindPortable(f, haystack, position, lastCandidate);
+  return FindNeedle(Portable{}, f, haystack, position, lastCandidate);
 }
 
 // Marks with 0xFF each of 32 candidates whose two filter bytes, at
@@ -103,8 +105,8 @@ KORVANE_AVX2 inline __m256i Candidates32(const char* firstBytes, const char* sec
   return _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second));
 }
 
-KORVANE_AVX2 size_t FindAvx2(const Filter& f, const char* haystack, size_t position,
-                             size_t lastCandidate) {
+KORVANE_AVX2 size_t FindNeedle(Avx2, const Filter& f, const char* haystack, size_t position,
+                               size_t lastCandidate) {
   const __m256i first = _mm256_set1_epi8(static_cast<char>(f.firstByte));
   const __m256i second = _mm256_set1_epi8(static_cast<char>(f.secondByte));
   const __m256i firstCase = _mm256_set1_epi8(static_cast<char>(f.firstCaseBit));
@@ -130,7 +132,7 @@ KORVANE_AVX2 size_t FindAvx2(const Filter& f, const char* haystack, size_t posit
     }
     position += 64;
   }
-  return FindSse2(f, haystack, position, lastCandidate);
+  return FindNeedle(Sse2{}, f, haystack, position, lastCandidate);
 }
 #endif
 
@@ -172,16 +174,8 @@ size_t SubstringFinder::Find(const char* haystack, size_t length, size_t from) c
 
   const Filter filter{needle_.data(), size,        caseless_,     firstOffset_,  secondOffset_,
                       firstByte_,     secondByte_, firstCaseBit_, secondCaseBit_};
-  switch (ActiveSimdLevel()) {
-#if defined(KORVANE_X86_SIMD)
-    case SimdLevel::kAvx2:
-      return FindAvx2(filter, haystack, from, lastCandidate);
-    case SimdLevel::kSse2:
-      return FindSse2(filter, haystack, from, lastCandidate);
-#endif
-    default:
-      return FindPortable(filter, haystack, from, lastCandidate);
-  }
+  return AtActiveSimdLevel(
+      [&](auto level) { return FindNeedle(level, filter, haystack, from, lastCandidate); });
 }
 
 }  // namespace korvane
