@@ -1,6 +1,7 @@
 #include "CandidateFinder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "SimdLevel.h"
@@ -10,6 +11,15 @@ namespace korvane {
 namespace {
 
 using FilterByte = CandidateFinder::FilterByte;
+
+// A rough share of `byte` among the bytes of ordinary text: the ranks of
+// ByteCommonness, taken as falling off geometrically (from about 15 % for the
+// blank to well under 0.1 % for z), with a floor for the bytes of double-byte
+// text. A filter position whose bytes share less lets fewer candidates through.
+double ShareInText(unsigned char byte) {
+  const int rank = 1000 - ByteCommonness(byte);
+  return std::max(0.15 * std::pow(0.82, rank), 0.0005);
+}
 
 struct Filter {
   const char* needle;
@@ -119,7 +129,7 @@ CandidateFinder::CandidateFinder(std::string foldedNeedle, const CaseFolding& fo
     : needle_(std::move(foldedNeedle)), folding_(folding) {
   // The two positions whose byte sets are the rarest in ordinary text, among
   // those small enough for the vector loops.
-  std::vector<std::pair<int, size_t>> ranked;  // (commonness, offset)
+  std::vector<std::pair<double, size_t>> ranked;  // (share in text, offset)
   for (size_t i = 0; i < needle_.size(); ++i) {
     const std::vector<unsigned char> set =
         folding_.BytesBecoming(static_cast<unsigned char>(needle_[i]));
@@ -129,9 +139,9 @@ CandidateFinder::CandidateFinder(std::string foldedNeedle, const CaseFolding& fo
       return;
     }
     if (set.size() > kMaxSetSize) continue;
-    int commonness = 0;
-    for (unsigned char byte : set) commonness += ByteCommonness(byte);
-    ranked.emplace_back(commonness, i);
+    double share = 0;
+    for (unsigned char byte : set) share += ShareInText(byte);
+    ranked.emplace_back(share, i);
   }
   if (ranked.empty()) return;
   std::stable_sort(ranked.begin(), ranked.end(),
