@@ -4,7 +4,9 @@
     bench/compare_rows.py LABEL NAME=FILE NAME=FILE...
 
 Each FILE holds a search's output, one "path:line:text" row per line. Rows are
-compared after making them alike: the path normalised, and the bytes 0x00-0x20
+compared after making them alike: the path normalised (the engine joins the
+names of a walk with backslashes, as the program does on Windows; the folders
+searched here have ASCII names only), and the bytes 0x00-0x20
 at both ends of the text removed (the engine shows a line so, grep and rg show
 it whole, CR of a CR LF line included). The rows are sorted, so the order of
 files does not count. Prints one line per search against the first; exits 1
@@ -24,7 +26,8 @@ def rows(path):
             if not line:
                 continue
             name, number, text = line.split(b":", 2)
-            found.append((os.path.normpath(name), int(number), text.strip(BLANKS)))
+            name = os.path.normpath(name.replace(b"\\", b"/"))
+            found.append((name, int(number), text.strip(BLANKS)))
     return sorted(found)
 
 
