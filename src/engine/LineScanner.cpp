@@ -96,20 +96,17 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
     piecesBefore += static_cast<int64_t>(pieceInLine);
     counted = pieceStart;
 
+    if (at + pattern_.size() > pieceEnd) {
+      from = at + 1;  // runs over the cut of a long line: not in this piece
+      continue;
+    }
+    if (candidates_ && !FoldsIntoPattern(text + pieceStart, at - pieceStart)) {
+      from = at + 1;
+      continue;
+    }
     const size_t textLength = UpToFirstNul({text + pieceStart, pieceEnd - pieceStart}).size();
-    if (candidates_) {
-      // The whole piece is tested, so the next candidate lies beyond it.
-      if (FoldedPieceHolds(text + pieceStart, pieceEnd - pieceStart)) {
-        Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
-      }
-    } else {
-      if (at + pattern_.size() > pieceEnd) {
-        from = at + 1;  // runs over the cut of a long line: not in this piece
-        continue;
-      }
-      if (at + pattern_.size() <= pieceStart + textLength) {
-        Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
-      }
+    if (at + pattern_.size() <= pieceStart + textLength) {
+      Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
     }
     ++piecesBefore;
     counted = from = pieceEnd;
@@ -117,17 +114,18 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   piecesBefore += CountPieces(text + counted, length - counted);
 }
 
-bool LineScanner::FoldedPieceHolds(const char* piece, size_t size) {
-  std::string_view text = UpToFirstNul({piece, size});
-  // A CR kept before the line feed is no part of the piece.
-  if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") {
-    pieceText_.assign(text.data(), text.size() - 2);
-    pieceText_ += '\n';
-    text = pieceText_;
-  }
-  foldedPiece_.resize(text.size());
-  folding_.FoldPieces(text.data(), text.size(), foldedPiece_.data());
-  return std::string_view(foldedPiece_).find(pattern_) != std::string_view::npos;
+bool LineScanner::FoldsIntoPattern(const char* piece, size_t offset) {
+  // Characters start at the piece's start and after every byte that cannot
+  // begin a double-byte character: such a byte is a character of its own or
+  // ends one. So the folding can start at the last such byte before `offset`
+  // and give what the piece folded as a whole gives from there on.
+  const CodePage& characters = folding_.Characters();
+  size_t start = offset;
+  while (start > 0 && characters.IsLeadByte(static_cast<unsigned char>(piece[start - 1]))) --start;
+  const size_t end = offset + pattern_.size();
+  folded_.resize(end - start);
+  folding_.FoldPieces(piece + start, end - start, folded_.data());
+  return std::string_view(folded_).substr(offset - start) == pattern_;
 }
 
 void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,

@@ -40,9 +40,10 @@ class LineScanner {
   void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink);
   void ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
                         HitSink& sink);
-  // True when the piece [piece, piece + size), lower-cased as it would be
-  // alone, holds the pattern before its first NUL.
-  bool FoldedPieceHolds(const char* piece, size_t size);
+  // True when the piece starting at `piece`, lower-cased as it would be
+  // alone, holds the pattern at `offset`, the pattern's end not being beyond
+  // the piece's.
+  bool FoldsIntoPattern(const char* piece, size_t offset);
   void Report(const char* piece, size_t pieceLength, int64_t number, const std::string& path,
               HitSink& sink);
 
@@ -59,9 +60,9 @@ class LineScanner {
   std::optional<SubstringFinder> finder_;
   // Otherwise a character's lower case depends on where it starts, which only
   // its piece tells: places that may hold the pattern are found in the text as
-  // read, and the piece around each is folded and tested.
+  // read, and the text around each is folded and tested.
   std::optional<CandidateFinder> candidates_;
-  std::string foldedPiece_, pieceText_;
+  std::string folded_;
   const size_t blockSize_;
   size_t BufferSize() const { return blockSize_ + kMaxPieceLength; }
   std::unique_ptr<char[]> buffer_;
