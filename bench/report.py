@@ -167,7 +167,8 @@ def main():
         if not rounds or engine not in rounds[0]:
             continue
         names = [engine] + [n for n in LABELS if n != engine and n in rounds[0]]
-        label, literal = f"{target} {kind} {'-i' if mode == 'ci' else 'case-sensitive'}", f"`{text}`"
+        case_label = f"{target} {kind} {'-i' if mode == 'ci' else 'case-sensitive'}"
+        label, literal = case_label, f"`{text}`"
         for name in names:
             samples = [r[name] for r in rounds if name in r]
             median = statistics.median(samples)
@@ -179,7 +180,7 @@ def main():
             wanted = TARGETS.get(name)
             if kind == "rare" and wanted is not None:
                 ratios = paired(rounds, name, rounds, engine)
-                lines.append(f"{label}: {LABELS[engine]} against {LABELS[name]}: "
+                lines.append(f"{case_label}: {LABELS[engine]} against {LABELS[name]}: "
                              f"{ratio_text(ratios)}, wanted >= {wanted:g}: "
                              f"{verdict(ratios, wanted)}")
             label = literal = ""
