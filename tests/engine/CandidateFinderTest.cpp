@@ -57,8 +57,7 @@ TEST(CandidateFinder, FindsThePlacesWhereEveryByteMayFoldIntoTheNeedle) {
         for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(30)) {
           ASSERT_EQ(finder.Find(haystack.data(), haystack.size(), from),
                     FirstPlace(folding->engine, haystack, needle, from))
-              << folding->name << ", round " << round << ", from " << from << ", "
-              << Name(level);
+              << folding->name << ", round " << round << ", from " << from << ", " << Name(level);
         }
       }
     }
