@@ -6,15 +6,25 @@
 // -i ignores letter case, -r includes subfolders. Hits go to stdout and
 // nothing else does; the output is gathered in a large buffer so that writing
 // a busy search costs little next to the search itself.
+//
+// On Windows the letter case is the system's (CharLowerBuffA). Elsewhere A-Z
+// only, unless KORVANE_CODE_PAGE=932 is set: then as a Japanese Windows
+// system lower-cases (the table in src/engine/CodePage932Lower.inc).
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
+#include "engine/CodePage932Folding.h"
 #include "engine/FolderSpec.h"
 #include "engine/FolderWalk.h"
 #include "engine/LineScanner.h"
@@ -90,8 +100,22 @@ class ScanEveryFile final : public korvane::WalkVisitor {
 };
 
 int Usage() {
-  std::fputs("usage: korvane-search [-i] [-r] TEXT FOLDER\n", stderr);
+  std::fputs(
+      "usage: korvane-search [-i] [-r] TEXT FOLDER\n"
+#if !defined(_WIN32)
+      "environment: KORVANE_CODE_PAGE=932 ignores case as a Japanese Windows system does\n"
+#endif
+      ,
+      stderr);
   return 2;
+}
+
+const korvane::CaseFolding& Folding() {
+#if !defined(_WIN32)
+  const char* codePage = std::getenv("KORVANE_CODE_PAGE");
+  if (codePage && std::string_view(codePage) == "932") return korvane::CodePage932Folding();
+#endif
+  return korvane::AnsiCaseFolding();
 }
 
 }  // namespace
@@ -120,6 +144,10 @@ int main(int argc, char** argv) {
   const std::string_view text = argv[arg];
   const std::string_view folderText = argv[arg + 1];
 
+#if defined(_WIN32)
+  // The hits' bytes as they are: no CR before each line feed.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   try {
     const std::unique_ptr<korvane::FileSystem> fileSystem = korvane::CreateFileSystem();
     const korvane::FolderSpec start = korvane::ParseFolderText(folderText, korvane::AnsiCodePage());
@@ -129,7 +157,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     BufferedHitWriter writer(stdout);
-    korvane::LineScanner scanner(*fileSystem, text, !ignoreCase, korvane::AnsiCaseFolding());
+    korvane::LineScanner scanner(*fileSystem, text, !ignoreCase, Folding());
     ScanEveryFile visitor(scanner, writer);
     korvane::FolderWalk(*fileSystem, subfolders, visitor).Walk(start.StartFolder, start.Mask);
     writer.Flush();

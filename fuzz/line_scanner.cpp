@@ -4,8 +4,13 @@
 // afterwards. With a read made to fail part-way, the scanner may report only
 // what it had read: its rows are then the first rows of the reference's.
 //
+// The foldings are A-Z only and code page 932 as a Japanese Windows system
+// lower-cases it (fullwidth, Greek and Cyrillic letters, whole characters).
+//
 // Input: [flags][block size][read limit][search text length]([fail offset: 2])
 //        [search text][file bytes]
+// flags: bit 0 case respected, bit 1 code page 932, bits 2-4 loop version
+// (mod 3), bit 5 a read fails.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,17 +21,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CaseFolding.h"
-#include "engine/CodePage.h"
 #include "engine/LineScanner.h"
 #include "engine/SimdLevel.h"
+#include "support/Foldings.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceScan.h"
 
 namespace {
 
-using korvane::CaseFolding;
 using korvane::LineScanner;
 using korvane::test::Row;
 
@@ -37,18 +40,6 @@ const size_t kBlockSizes[] = {
     1022, 1023, 1024, 1025, 2047, 4096, 8191, LineScanner::kDefaultBlockSize};
 const size_t kReadLimits[] = {
     static_cast<size_t>(-1), 1, 2, 3, 5, 7, 32, 33, 1000, 1023, 1024, 4097};
-
-// Shift-JIS with fullwidth Ａ (82 60) lower-cased to ａ (82 81) besides A-Z:
-// the folding that must treat double-byte characters as wholes.
-const CaseFolding& ShiftJisFolding() {
-  static const CaseFolding folding = [] {
-    std::array<unsigned char, 256> single;
-    for (int b = 0; b < 256; ++b)
-      single[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-    return CaseFolding(korvane::CodePage::ShiftJis(), single, {{0x8260, 0x8281}});
-  }();
-  return folding;
-}
 
 class Input {
  public:
@@ -98,22 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string searchText = input.Bytes(searchLength);
   const std::string bytes = input.Rest();
 
-  static const CaseFolding ascii = CaseFolding::AsciiLetters();
-  const CaseFolding& folding = shiftJis ? ShiftJisFolding() : ascii;
-  korvane::UseSimdLevel(level);
+  const korvane::test::Folding& folding =
+      shiftJis ? korvane::test::CodePage932() : korvane::test::Ascii();
+  if (!korvane::UseSimdLevel(level)) return 0;  // a level this machine lacks
 
   korvane::test::MemoryFileSystem files;
   files.Add("f", bytes, failAt);
   files.SetReadLimit(readLimit);
   korvane::test::RecordingSink sink;
-  LineScanner(files, searchText, caseSensitive, folding, blockSize).SearchFile("f", sink);
+  LineScanner(files, searchText, caseSensitive, folding.engine, blockSize).SearchFile("f", sink);
   if (files.OpenFiles() != 0) {
     std::fprintf(stderr, "line_scanner: %d file(s) left open\n", files.OpenFiles());
     std::abort();
   }
 
   const std::vector<Row> expected =
-      korvane::test::ReferenceScan("f", bytes, searchText, caseSensitive, folding);
+      korvane::test::ReferenceScan("f", bytes, searchText, caseSensitive, folding.reference);
   const bool same = failAt == std::string::npos
                         ? sink.rows == expected
                         : sink.rows.size() <= expected.size() &&
@@ -122,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr,
                  "line_scanner: rows differ from the reference (case %s, %s folding, loops %d, "
                  "block %zu, read limit %zu, fail at %zu)\n",
-                 caseSensitive ? "respected" : "ignored", shiftJis ? "Shift-JIS" : "ASCII",
+                 caseSensitive ? "respected" : "ignored", folding.name,
                  static_cast<int>(korvane::ActiveSimdLevel()), blockSize, readLimit, failAt);
     PrintRows("scanner", sink.rows);
     PrintRows("reference", expected);

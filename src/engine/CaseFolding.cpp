@@ -17,11 +17,12 @@ CaseFolding CaseFolding::AsciiLetters() {
     folding.single_[b] = static_cast<unsigned char>((b >= 'A' && b <= 'Z') ? b + 32 : b);
   }
   folding.asciiLettersOnly_ = true;
+  folding.FindSources();
   return folding;
 }
 
 CaseFolding::CaseFolding(const CodePage& codePage, const std::array<unsigned char, 256>& single,
-                         const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
+                         const std::vector<CharacterPair>& pairs)
     : codePage_(codePage), single_(single) {
   for (int b = 0; b < 256; ++b) {
     // A lead byte on its own (cut off by the end of a text) stays as it is.
@@ -46,6 +47,58 @@ CaseFolding::CaseFolding(const CodePage& codePage, const std::array<unsigned cha
     const int expected = (b >= 'A' && b <= 'Z') ? b + 32 : b;
     asciiLettersOnly_ = single_[b] == expected;
   }
+  FindSources();
+}
+
+void CaseFolding::FindSources() {
+  auto sources = std::make_shared<std::array<std::bitset<256>, 256>>();
+  for (int b = 0; b < 256; ++b) (*sources)[single_[b]].set(b);
+  if (pairs_) {
+    // Every lead byte pairs with whatever byte follows it, so every code counts.
+    for (unsigned code = 0; code < pairs_->size(); ++code) {
+      if (!codePage_.IsLeadByte(code >> 8)) continue;
+      const uint16_t lower = (*pairs_)[code];
+      (*sources)[lower >> 8].set(code >> 8);
+      (*sources)[lower & 0xFF].set(code & 0xFF);
+    }
+  }
+  sources_ = std::move(sources);
+}
+
+std::vector<unsigned char> CaseFolding::BytesBecoming(unsigned char folded) const {
+  std::vector<unsigned char> bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (CanBecome(static_cast<unsigned char>(b), folded))
+      bytes.push_back(static_cast<unsigned char>(b));
+  }
+  return bytes;
+}
+
+std::vector<CaseFolding::BytePair> CaseFolding::ChangedBytes() const {
+  std::vector<BytePair> changed;
+  for (int b = 0; b < 256; ++b) {
+    if (single_[b] != b) changed.emplace_back(static_cast<uint8_t>(b), single_[b]);
+  }
+  return changed;
+}
+
+std::vector<CaseFolding::CharacterPair> CaseFolding::ChangedCharacters() const {
+  std::vector<CharacterPair> changed;
+  if (!pairs_) return changed;
+  for (unsigned code = 0; code < pairs_->size(); ++code) {
+    if ((*pairs_)[code] != code) changed.emplace_back(static_cast<uint16_t>(code), (*pairs_)[code]);
+  }
+  return changed;
+}
+
+bool CaseFolding::operator==(const CaseFolding& other) const {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    if (codePage_.IsLeadByte(byte) != other.codePage_.IsLeadByte(byte)) return false;
+  }
+  const bool samePairs =
+      (!pairs_ && !other.pairs_) || (pairs_ && other.pairs_ && *pairs_ == *other.pairs_);
+  return single_ == other.single_ && samePairs;
 }
 
 std::string CaseFolding::Fold(std::string_view text) const {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ByteLoops.h"
 #include "ByteText.h"
 #include "Pieces.h"
 
@@ -29,13 +30,15 @@ LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bo
                          const CaseFolding& folding, size_t blockSize)
     : fileSystem_(fileSystem),
       folding_(folding),
-      foldIntoCopy_(!caseSensitive && !folding.IsAsciiLettersOnly()),
       pattern_(PreparePattern(searchText, caseSensitive, folding)),
       canMatch_(PieceCanHold(pattern_)),
-      keepLineEndCRs_(!foldIntoCopy_ && pattern_.find('\n') == std::string::npos),
+      keepLineEndCRs_(pattern_.find('\n') == std::string::npos),
       blockSize_(blockSize == 0 ? 1 : blockSize) {
-  if (canMatch_ && !pattern_.empty()) {
-    finder_.emplace(pattern_, !caseSensitive && folding.IsAsciiLettersOnly());
+  if (!canMatch_ || pattern_.empty()) return;
+  if (caseSensitive || folding.IsAsciiLettersOnly()) {
+    finder_.emplace(pattern_, !caseSensitive);
+  } else {
+    candidates_.emplace(pattern_, folding);
   }
 }
 
@@ -74,19 +77,13 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   if (pattern_.empty()) return ReportEveryPiece(length, piecesBefore, path, sink);
 
   const char* const text = buffer_.get();
-  const char* haystack = text;
-  if (foldIntoCopy_) {
-    folded_.resize(BufferSize());
-    folding_.FoldPieces(text, length, folded_.data());
-    haystack = folded_.data();
-  }
-
   // Everything before `counted` is counted into `piecesBefore`; it is always
   // the start of a piece.
   size_t counted = 0;
   size_t from = 0;
   for (;;) {
-    const size_t at = finder_->Find(haystack, length, from);
+    const size_t at =
+        candidates_ ? candidates_->Find(text, length, from) : finder_->Find(text, length, from);
     if (at == SubstringFinder::npos) break;
 
     const char* lastLineFeed = FindLastByte(text + counted, at - counted, '\n');
@@ -103,6 +100,10 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
       from = at + 1;  // runs over the cut of a long line: not in this piece
       continue;
     }
+    if (candidates_ && !FoldsIntoPattern(text + pieceStart, at - pieceStart)) {
+      from = at + 1;
+      continue;
+    }
     const size_t textLength = UpToFirstNul({text + pieceStart, pieceEnd - pieceStart}).size();
     if (at + pattern_.size() <= pieceStart + textLength) {
       Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
@@ -111,6 +112,20 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
     counted = from = pieceEnd;
   }
   piecesBefore += CountPieces(text + counted, length - counted);
+}
+
+bool LineScanner::FoldsIntoPattern(const char* piece, size_t offset) {
+  // Characters start at the piece's start and after every byte that cannot
+  // begin a double-byte character: such a byte is a character of its own or
+  // ends one. So the folding can start at the last such byte before `offset`
+  // and give what the piece folded as a whole gives from there on.
+  const CodePage& characters = folding_.Characters();
+  size_t start = offset;
+  while (start > 0 && characters.IsLeadByte(static_cast<unsigned char>(piece[start - 1]))) --start;
+  const size_t end = offset + pattern_.size();
+  folded_.resize(end - start);
+  folding_.FoldPieces(piece + start, end - start, folded_.data());
+  return std::string_view(folded_).substr(offset - start) == pattern_;
 }
 
 void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,

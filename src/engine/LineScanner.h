@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CandidateFinder.h"
 #include "CaseFolding.h"
 #include "FileSystem.h"
 #include "Pieces.h"
@@ -39,24 +40,32 @@ class LineScanner {
   void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink);
   void ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
                         HitSink& sink);
+  // True when the piece starting at `piece`, lower-cased as it would be
+  // alone, holds the pattern at `offset`, the pattern's end not being beyond
+  // the piece's.
+  bool FoldsIntoPattern(const char* piece, size_t offset);
   void Report(const char* piece, size_t pieceLength, int64_t number, const std::string& path,
               HitSink& sink);
 
   FileSystem& fileSystem_;
   const CaseFolding& folding_;
-  const bool foldIntoCopy_;    // case ignored and folding depends on more than A-Z
   const std::string pattern_;  // as it is looked for in the (folded) text
   const bool canMatch_;        // false when no piece can ever hold the pattern
-  // CR LF is left as read: the pattern holds no LF, so it is found in such
-  // text exactly where it is found with the CRs gone, and the pieces end in the
-  // same places (see Pieces.h). The piece-wise folding counts every byte, so
-  // it gets the text without CRs.
+  // CR LF is left as read when the pattern holds no LF: it is then found in
+  // such text exactly where it is found with the CRs gone, and the pieces end
+  // in the same places (see Pieces.h).
   const bool keepLineEndCRs_;
+  // Case-sensitive, or with A-Z the only letters that change: the pattern is
+  // found in the text as read.
   std::optional<SubstringFinder> finder_;
+  // Otherwise a character's lower case depends on where it starts, which only
+  // its piece tells: places that may hold the pattern are found in the text as
+  // read, and the text around each is folded and tested.
+  std::optional<CandidateFinder> candidates_;
+  std::string folded_;
   const size_t blockSize_;
   size_t BufferSize() const { return blockSize_ + kMaxPieceLength; }
   std::unique_ptr<char[]> buffer_;
-  std::vector<char> folded_;
 };
 
 }  // namespace korvane

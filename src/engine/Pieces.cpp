@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ByteLoops.h"
 #include "SimdLevel.h"
 
 namespace korvane {
 namespace {
 
 // Lines are checked for length a chunk at a time (see CountPiecesOfLines).
-constexpr size_t kChunk = 512;
+constexpr size_t kChunk = kLineFeedChunk;
 
 int64_t PiecesOfLine(size_t lengthWithLineEnd) {
   return static_cast<int64_t>((lengthWithLineEnd + kMaxPieceLength - 1) / kMaxPieceLength);
@@ -20,7 +21,7 @@ int64_t PiecesOfLine(size_t lengthWithLineEnd) {
 // goes. With kKeep, a CR goes only when the next of the bytes is not an LF.
 
 template <bool kKeep>
-size_t FindTextModeStopPortable(const char* bytes, size_t from, size_t length) {
+size_t FindTextModeStop(Portable, const char* bytes, size_t from, size_t length) {
   for (size_t i = from; i < length; ++i) {
     if (bytes[i] == kCtrlZ) return i;
     if (bytes[i] == '\r' && !(kKeep && i + 1 < length && bytes[i + 1] == '\n')) return i;
@@ -30,7 +31,7 @@ size_t FindTextModeStopPortable(const char* bytes, size_t from, size_t length) {
 
 #if defined(KORVANE_X86_SIMD)
 template <bool kKeep>
-size_t FindTextModeStopSse2(const char* bytes, size_t from, size_t length) {
+size_t FindTextModeStop(Sse2, const char* bytes, size_t from, size_t length) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
@@ -47,7 +48,7 @@ size_t FindTextModeStopSse2(const char* bytes, size_t from, size_t length) {
     if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     i += 16;
   }
-  return FindTextModeStopPortable<kKeep>(bytes, i, length);
+  return FindTextModeStop<kKeep>(Portable{}, bytes, i, length);
 }
 
 template <bool kKeep>
@@ -62,7 +63,7 @@ KORVANE_AVX2 inline __m256i TextModeStops32(const char* at, __m256i cr, __m256i 
 }
 
 template <bool kKeep>
-KORVANE_AVX2 size_t FindTextModeStopAvx2(const char* bytes, size_t from, size_t length) {
+KORVANE_AVX2 size_t FindTextModeStop(Avx2, const char* bytes, size_t from, size_t length) {
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
@@ -79,22 +80,14 @@ KORVANE_AVX2 size_t FindTextModeStopAvx2(const char* bytes, size_t from, size_t 
     }
     i += 64;
   }
-  return FindTextModeStopSse2<kKeep>(bytes, i, length);
+  return FindTextModeStop<kKeep>(Sse2{}, bytes, i, length);
 }
 #endif
 
 template <bool kKeep>
 size_t FindTextModeStop(const char* bytes, size_t from, size_t length) {
-  switch (ActiveSimdLevel()) {
-#if defined(KORVANE_X86_SIMD)
-    case SimdLevel::kAvx2:
-      return FindTextModeStopAvx2<kKeep>(bytes, from, length);
-    case SimdLevel::kSse2:
-      return FindTextModeStopSse2<kKeep>(bytes, from, length);
-#endif
-    default:
-      return FindTextModeStopPortable<kKeep>(bytes, from, length);
-  }
+  return AtActiveSimdLevel(
+      [&](auto level) { return FindTextModeStop<kKeep>(level, bytes, from, length); });
 }
 
 // When CRs before LFs stay, the cheaper search for every CR goes first: text
@@ -206,82 +199,6 @@ size_t ApplyTextModeTo(char* bytes, size_t length, bool& endOfText) {
   return out;
 }
 
-// ---------------------------------------------------------------------------
-// Counting line feeds a chunk at a time: from `p` on, the LFs of every whole
-// chunk up to the first chunk that holds none (or less than a chunk before
-// `end`) are added to `lineFeeds`; returns where it stopped.
-
-const char* CountChunkLineFeedsPortable(const char* p, const char* end, int64_t& lineFeeds) {
-  while (static_cast<size_t>(end - p) >= kChunk) {
-    int64_t inChunk = 0;
-    for (size_t i = 0; i < kChunk; ++i) inChunk += p[i] == '\n';
-    if (inChunk == 0) break;
-    lineFeeds += inChunk;
-    p += kChunk;
-  }
-  return p;
-}
-
-#if defined(KORVANE_X86_SIMD)
-const char* CountChunkLineFeedsSse2(const char* p, const char* end, int64_t& lineFeeds) {
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i zero = _mm_setzero_si128();
-  __m128i sums = zero;  // two 64-bit sums
-  while (static_cast<size_t>(end - p) >= kChunk) {
-    // Per-lane counts, at most kChunk / 16 = 32 each.
-    __m128i lanes = zero;
-    for (size_t i = 0; i < kChunk; i += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, lf));
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(lanes, zero)) == 0xFFFF) break;
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, zero));
-    p += kChunk;
-  }
-  lineFeeds += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-  return p;
-}
-
-KORVANE_AVX2 const char* CountChunkLineFeedsAvx2(const char* p, const char* end,
-                                                 int64_t& lineFeeds) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i sums = zero;  // four 64-bit sums
-  while (static_cast<size_t>(end - p) >= kChunk) {
-    // Two sets of per-lane counts, at most kChunk / 64 = 8 each, so that the
-    // additions of a chunk form two chains, not one.
-    __m256i even = zero, odd = zero;
-    for (size_t i = 0; i < kChunk; i += 64) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-      even = _mm256_sub_epi8(even, _mm256_cmpeq_epi8(a, lf));
-      odd = _mm256_sub_epi8(odd, _mm256_cmpeq_epi8(b, lf));
-    }
-    const __m256i lanes = _mm256_add_epi8(even, odd);
-    if (_mm256_testz_si256(lanes, lanes)) break;
-    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanes, zero));
-    p += kChunk;
-  }
-  const __m128i half =
-      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-  lineFeeds += _mm_cvtsi128_si64(half) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half));
-  return p;
-}
-#endif
-
-const char* CountChunkLineFeeds(const char* p, const char* end, int64_t& lineFeeds) {
-  switch (ActiveSimdLevel()) {
-#if defined(KORVANE_X86_SIMD)
-    case SimdLevel::kAvx2:
-      return CountChunkLineFeedsAvx2(p, end, lineFeeds);
-    case SimdLevel::kSse2:
-      return CountChunkLineFeedsSse2(p, end, lineFeeds);
-#endif
-    default:
-      return CountChunkLineFeedsPortable(p, end, lineFeeds);
-  }
-}
-
 // Pieces of the line [lineStart, lineEnd], lineEnd being its LF.
 int64_t PiecesOfLineEndingAt(const char* lineStart, const char* lineEnd) {
   const bool keptCr = lineEnd > lineStart && lineEnd[-1] == '\r';
@@ -299,7 +216,7 @@ int64_t CountPiecesOfLines(const char* text, size_t length) {
   const char* lineStart = text;  // of the line running through p, once needed
   int64_t pieces = 0;
   for (;;) {
-    const char* stop = CountChunkLineFeeds(p, end, pieces);
+    const char* stop = CountLineFeedsOfChunks(p, end, pieces);
     const bool advanced = stop != p;
     p = stop;
     if (static_cast<size_t>(end - p) < kChunk) break;
@@ -314,79 +231,6 @@ int64_t CountPiecesOfLines(const char* text, size_t length) {
   // The line running into this tail began less than a chunk before it.
   return pieces + static_cast<int64_t>(CountByte(p, end - p, '\n'));
 }
-
-// ---------------------------------------------------------------------------
-// CountByte
-
-size_t CountBytePortable(const char* text, size_t length, char byte) {
-  size_t count = 0;
-  for (size_t i = 0; i < length; ++i) count += text[i] == byte;
-  return count;
-}
-
-#if defined(KORVANE_X86_SIMD)
-size_t CountByteSse2(const char* text, size_t length, char byte) {
-  size_t count = 0;
-  size_t i = 0;
-  const __m128i wanted = _mm_set1_epi8(byte);
-  while (length - i >= 16) {
-    // Per-lane counters of at most 255 rounds, then summed.
-    const size_t rounds = std::min<size_t>((length - i) / 16, 255);
-    __m128i lanes = _mm_setzero_si128();
-    for (size_t r = 0; r < rounds; ++r, i += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, wanted));
-    }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<size_t>(_mm_extract_epi16(sums, 4));
-  }
-  return count + CountBytePortable(text + i, length - i, byte);
-}
-
-KORVANE_AVX2 size_t CountByteAvx2(const char* text, size_t length, char byte) {
-  size_t count = 0;
-  size_t i = 0;
-  const __m256i wanted = _mm256_set1_epi8(byte);
-  while (length - i >= 32) {
-    const size_t rounds = std::min<size_t>((length - i) / 32, 255);
-    __m256i lanes = _mm256_setzero_si256();
-    for (size_t r = 0; r < rounds; ++r, i += 32) {
-      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(block, wanted));
-    }
-    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-    const __m128i half =
-        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    count += static_cast<size_t>(_mm_cvtsi128_si32(half)) +
-             static_cast<size_t>(_mm_extract_epi16(half, 4));
-  }
-  return count + CountByteSse2(text + i, length - i, byte);
-}
-#endif
-
-// ---------------------------------------------------------------------------
-// FindLastByte
-
-[[maybe_unused]] const char* FindLastBytePortable(const char* text, size_t length, char byte) {
-  for (size_t i = length; i > 0; --i) {
-    if (text[i - 1] == byte) return text + i - 1;
-  }
-  return nullptr;
-}
-
-#if defined(KORVANE_X86_SIMD)
-const char* FindLastByteSse2(const char* text, size_t length, char byte) {
-  const __m128i wanted = _mm_set1_epi8(byte);
-  size_t end = length;
-  for (; end >= 16; end -= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end - 16));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
-    if (mask != 0) return text + end - 16 + (31 - __builtin_clz(mask));
-  }
-  return FindLastBytePortable(text, end, byte);
-}
-#endif
 
 }  // namespace
 
@@ -416,40 +260,6 @@ size_t EndOfCompletePieces(const char* text, size_t length) {
   const char* lastLineEnd = FindLastByte(text, length, '\n');
   const size_t lineStart = lastLineEnd ? lastLineEnd + 1 - text : 0;
   return lineStart + (length - lineStart) / kMaxPieceLength * kMaxPieceLength;
-}
-
-const char* FindLastByte(const char* text, size_t length, char byte) {
-#if defined(KORVANE_X86_SIMD)
-  switch (ActiveSimdLevel()) {
-    case SimdLevel::kAvx2:
-#if defined(__GLIBC__)
-      // The C library picks its own best version.
-      return static_cast<const char*>(memrchr(text, byte, length));
-#endif
-    case SimdLevel::kSse2:
-      return FindLastByteSse2(text, length, byte);
-    case SimdLevel::kPortable:
-      break;
-  }
-  return FindLastBytePortable(text, length, byte);
-#elif defined(__GLIBC__)
-  return static_cast<const char*>(memrchr(text, byte, length));
-#else
-  return FindLastBytePortable(text, length, byte);
-#endif
-}
-
-size_t CountByte(const char* text, size_t length, char byte) {
-  switch (ActiveSimdLevel()) {
-#if defined(KORVANE_X86_SIMD)
-    case SimdLevel::kAvx2:
-      return CountByteAvx2(text, length, byte);
-    case SimdLevel::kSse2:
-      return CountByteSse2(text, length, byte);
-#endif
-    default:
-      return CountBytePortable(text, length, byte);
-  }
 }
 
 }  // namespace korvane

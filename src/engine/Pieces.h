@@ -33,10 +33,4 @@ const char* PieceEnd(const char* piece, const char* end);
 // start of a piece: the bytes after it may still grow into a longer piece.
 size_t EndOfCompletePieces(const char* text, size_t length);
 
-// Position of the last `byte` in [text, text + length), or nullptr.
-const char* FindLastByte(const char* text, size_t length, char byte);
-
-// The number of occurrences of `byte` in [text, text + length).
-size_t CountByte(const char* text, size_t length, char byte);
-
 }  // namespace korvane

@@ -29,8 +29,10 @@ SimdLevel ActiveSimdLevel() {
   return active.load(std::memory_order_relaxed);
 }
 
-void UseSimdLevel(SimdLevel level) {
-  active.store(level < supported ? level : supported, std::memory_order_relaxed);
+bool UseSimdLevel(SimdLevel level) {
+  if (level > supported) return false;
+  active.store(level, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace korvane

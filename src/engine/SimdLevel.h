@@ -21,8 +21,34 @@ SimdLevel SupportedSimdLevel();
 // The level the loops use: the supported one unless narrowed.
 SimdLevel ActiveSimdLevel();
 
-// Makes the loops use `level`, or the supported level if that is lower; lets
-// the tests check every version of each loop on one machine.
-void UseSimdLevel(SimdLevel level);
+// Makes the loops use `level`; lets the tests check every version of each
+// loop on one machine. Returns false, and changes nothing, when this build or
+// this processor cannot run `level`.
+bool UseSimdLevel(SimdLevel level);
+
+// Tags that name the version of a loop: a loop is one overload set, taking
+// the tag as its first parameter.
+struct Portable {};
+#if defined(KORVANE_X86_SIMD)
+struct Sse2 {};
+struct Avx2 {};
+#endif
+
+// Calls `loop` with the tag of the active level: `loop(tag)` picks the
+// version, typically a generic lambda that forwards to the overload set.
+template <typename Loop>
+decltype(auto) AtActiveSimdLevel(Loop&& loop) {
+  switch (ActiveSimdLevel()) {
+#if defined(KORVANE_X86_SIMD)
+    case SimdLevel::kAvx2:
+      return loop(Avx2{});
+    case SimdLevel::kSse2:
+      return loop(Sse2{});
+#endif
+    case SimdLevel::kPortable:
+      break;
+  }
+  return loop(Portable{});
+}
 
 }  // namespace korvane

@@ -5,14 +5,11 @@
 #include "SimdLevel.h"
 
 namespace korvane {
-namespace {
 
-// How often a byte turns up in ordinary text and source files: higher is more
-// common. Only the order matters; it picks the needle's bytes to filter on.
 // The underscore ranks with the common letters: it is rare in prose, but the
 // names it joins are looked for in source files, where it is among the most
 // frequent bytes.
-int Commonness(unsigned char byte) {
+int ByteCommonness(unsigned char byte) {
   static const char kByFrequency[] =
       " etaoinsr_hldcumfpgwybvkxjqz\nETAOINSRHLDCUMFPGWYBVKXJQZ0123456789.,;:()=\"'-/"
       "*{}<>#\t[]+&!%";
@@ -21,6 +18,8 @@ int Commonness(unsigned char byte) {
   if (byte != 0 && at != nullptr) return 1000 - static_cast<int>(at - kByFrequency);
   return byte >= 0x80 ? 1000 - length - 1 : 0;
 }
+
+namespace {
 
 bool IsLowerLetter(unsigned char byte) {
   return byte >= 'a' && byte <= 'z';
@@ -54,7 +53,8 @@ bool MatchesAt(const Filter& f, const char* candidate) {
 // Each loop tests the candidates from `position` to `lastCandidate`, returning
 // the first match or npos.
 
-size_t FindPortable(const Filter& f, const char* haystack, size_t position, size_t lastCandidate) {
+size_t FindNeedle(Portable, const Filter& f, const char* haystack, size_t position,
+                  size_t lastCandidate) {
   for (; position <= lastCandidate; ++position) {
     const auto a = static_cast<unsigned char>(haystack[position + f.firstOffset] | f.firstCaseBit);
     const auto b =
@@ -67,7 +67,8 @@ size_t FindPortable(const Filter& f, const char* haystack, size_t position, size
 }
 
 #if defined(KORVANE_X86_SIMD)
-size_t FindSse2(const Filter& f, const char* haystack, size_t position, size_t lastCandidate) {
+size_t FindNeedle(Sse2, const Filter& f, const char* haystack, size_t position,
+                  size_t lastCandidate) {
   const __m128i first = _mm_set1_epi8(static_cast<char>(f.firstByte));
   const __m128i second = _mm_set1_epi8(static_cast<char>(f.secondByte));
   const __m128i firstCase = _mm_set1_epi8(static_cast<char>(f.firstCaseBit));
@@ -89,7 +90,7 @@ size_t FindSse2(const Filter& f, const char* haystack, size_t position, size_t l
     }
     position += 16;
   }
-  return FindPortable(f, haystack, position, lastCandidate);
+  return FindNeedle(Portable{}, f, haystack, position, lastCandidate);
 }
 
 // Marks with 0xFF each of 32 candidates whose two filter bytes, at
@@ -104,8 +105,8 @@ KORVANE_AVX2 inline __m256i Candidates32(const char* firstBytes, const char* sec
   return _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second));
 }
 
-KORVANE_AVX2 size_t FindAvx2(const Filter& f, const char* haystack, size_t position,
-                             size_t lastCandidate) {
+KORVANE_AVX2 size_t FindNeedle(Avx2, const Filter& f, const char* haystack, size_t position,
+                               size_t lastCandidate) {
   const __m256i first = _mm256_set1_epi8(static_cast<char>(f.firstByte));
   const __m256i second = _mm256_set1_epi8(static_cast<char>(f.secondByte));
   const __m256i firstCase = _mm256_set1_epi8(static_cast<char>(f.firstCaseBit));
@@ -131,7 +132,7 @@ KORVANE_AVX2 size_t FindAvx2(const Filter& f, const char* haystack, size_t posit
     }
     position += 64;
   }
-  return FindSse2(f, haystack, position, lastCandidate);
+  return FindNeedle(Sse2{}, f, haystack, position, lastCandidate);
 }
 #endif
 
@@ -142,7 +143,8 @@ SubstringFinder::SubstringFinder(std::string needle, bool asciiCaseless)
   auto commonness = [&](size_t i) {
     const auto byte = static_cast<unsigned char>(needle_[i]);
     // Caseless, a letter stands for both its cases.
-    return Commonness(byte) + ((caseless_ && IsLowerLetter(byte)) ? Commonness(byte - 32) : 0);
+    return ByteCommonness(byte) +
+           ((caseless_ && IsLowerLetter(byte)) ? ByteCommonness(byte - 32) : 0);
   };
   for (size_t i = 1; i < needle_.size(); ++i) {
     if (commonness(i) < commonness(firstOffset_)) firstOffset_ = i;
@@ -172,16 +174,8 @@ size_t SubstringFinder::Find(const char* haystack, size_t length, size_t from) c
 
   const Filter filter{needle_.data(), size,        caseless_,     firstOffset_,  secondOffset_,
                       firstByte_,     secondByte_, firstCaseBit_, secondCaseBit_};
-  switch (ActiveSimdLevel()) {
-#if defined(KORVANE_X86_SIMD)
-    case SimdLevel::kAvx2:
-      return FindAvx2(filter, haystack, from, lastCandidate);
-    case SimdLevel::kSse2:
-      return FindSse2(filter, haystack, from, lastCandidate);
-#endif
-    default:
-      return FindPortable(filter, haystack, from, lastCandidate);
-  }
+  return AtActiveSimdLevel(
+      [&](auto level) { return FindNeedle(level, filter, haystack, from, lastCandidate); });
 }
 
 }  // namespace korvane

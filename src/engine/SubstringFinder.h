@@ -7,6 +7,10 @@
 
 namespace korvane {
 
+// How often a byte turns up in ordinary text and source files: higher is more
+// common. Only the order matters; it picks the bytes to filter on.
+int ByteCommonness(unsigned char byte);
+
 class SubstringFinder {
  public:
   // With `asciiCaseless`, the needle must be lower-case already, and A-Z in the

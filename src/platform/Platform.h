@@ -17,6 +17,8 @@ const CodePage& AnsiCodePage();
 
 // The lower-casing used when letter case is ignored, built on first use.
 const CaseFolding& AnsiCaseFolding();
+// The same, built afresh from what the system says now.
+CaseFolding BuildAnsiCaseFolding();
 
 // The process's current directory, as the system reports it: no trailing
 // separator except in a drive's (or the file system's) root.

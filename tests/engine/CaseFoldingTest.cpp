@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/CodePage932Folding.h"
+#include "support/ReferenceFolding.h"
+
 namespace korvane {
 namespace {
 
-std::array<unsigned char, 256> AsciiTable() {
-  std::array<unsigned char, 256> single;
-  for (int b = 0; b < 256; ++b)
-    single[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-  return single;
-}
+using test::AsciiLowerTable;
 
 TEST(CaseFolding, AsciiLettersOnlyChangeAToZ) {
   const CaseFolding folding = CaseFolding::AsciiLetters();
@@ -20,7 +20,7 @@ TEST(CaseFolding, AsciiLettersOnlyChangeAToZ) {
 
 TEST(CaseFolding, ShiftJisFoldsWholeCharacters) {
   // Ａ (82 60) -> ａ (82 81).
-  const CaseFolding folding(CodePage::ShiftJis(), AsciiTable(), {{0x8260, 0x8281}});
+  const CaseFolding folding(CodePage::ShiftJis(), AsciiLowerTable(), {{0x8260, 0x8281}});
   EXPECT_FALSE(folding.IsAsciiLettersOnly());
   EXPECT_EQ(folding.Fold("A\x82\x60"
                          "B"),
@@ -36,7 +36,7 @@ TEST(CaseFolding, ShiftJisFoldsWholeCharacters) {
 }
 
 TEST(CaseFolding, TablesCannotChangeControlBytesOrMakeThem) {
-  std::array<unsigned char, 256> single = AsciiTable();
+  std::array<unsigned char, 256> single = AsciiLowerTable();
   single['\n'] = 'x';  // a line feed must stay one
   single['Q'] = '\0';  // nothing may turn into a control byte
   single[0x81] = 'z';  // a lone lead byte stays
@@ -46,13 +46,86 @@ TEST(CaseFolding, TablesCannotChangeControlBytesOrMakeThem) {
 }
 
 TEST(CaseFolding, FoldPiecesRestartsCharactersAtEveryPiece) {
-  const CaseFolding folding(CodePage::ShiftJis(), AsciiTable(), {{0x8260, 0x8281}});
+  const CaseFolding folding(CodePage::ShiftJis(), AsciiLowerTable(), {{0x8260, 0x8281}});
   // The 1023rd byte is a lead byte: the piece ends with it, so it and the 0x60
   // that starts the next piece stay; after the line feed Ａ folds again.
   std::string text = std::string(1022, 'X') + "\x82\x60" + "\n\x82\x60";
   std::string out(text.size(), '\0');
   folding.FoldPieces(text.data(), text.size(), out.data());
   EXPECT_EQ(out, std::string(1022, 'x') + "\x82\x60" + "\n\x82\x81");
+}
+
+// For every byte, the bytes that some character holding them folds into it
+// at the same offset, found the slow way: by folding every one- and two-byte
+// text.
+std::array<std::vector<unsigned char>, 256> SourcesByFolding(const CaseFolding& folding) {
+  std::array<std::array<bool, 256>, 256> found{};
+  for (int b = 0; b < 256; ++b) {
+    const std::string lower = folding.Fold(std::string(1, static_cast<char>(b)));
+    found[static_cast<unsigned char>(lower[0])][b] = true;
+    if (!folding.Characters().IsLeadByte(static_cast<unsigned char>(b))) continue;
+    for (int c = 0; c < 256; ++c) {
+      const std::string pair =
+          folding.Fold(std::string{static_cast<char>(b), static_cast<char>(c)});
+      found[static_cast<unsigned char>(pair[0])][b] = true;
+      found[static_cast<unsigned char>(pair[1])][c] = true;
+    }
+  }
+  std::array<std::vector<unsigned char>, 256> sources;
+  for (int folded = 0; folded < 256; ++folded) {
+    for (int b = 0; b < 256; ++b) {
+      if (found[folded][b]) sources[folded].push_back(static_cast<unsigned char>(b));
+    }
+  }
+  return sources;
+}
+
+TEST(CaseFolding, BytesBecomingAreExactlyThoseThatFoldIntoTheByte) {
+  const CaseFolding ascii = CaseFolding::AsciiLetters();
+  for (const CaseFolding* folding : {&ascii, &CodePage932Folding()}) {
+    const auto sources = SourcesByFolding(*folding);
+    for (int folded = 0; folded < 256; ++folded) {
+      const auto byte = static_cast<unsigned char>(folded);
+      EXPECT_EQ(folding->BytesBecoming(byte), sources[folded]) << folded;
+      for (int raw = 0; raw < 256; ++raw) {
+        const bool listed =
+            std::find(sources[folded].begin(), sources[folded].end(), raw) != sources[folded].end();
+        ASSERT_EQ(folding->CanBecome(static_cast<unsigned char>(raw), byte), listed)
+            << raw << " -> " << folded;
+      }
+    }
+  }
+  // In code page 932 an a is also the second byte of fullwidth Ｂ, whose lower
+  // case ｂ ends in 0x82: an a may stand where a folded text holds 0x82.
+  EXPECT_TRUE(CodePage932Folding().CanBecome('a', 0x82));
+  EXPECT_FALSE(ascii.CanBecome('a', 0x82));
+}
+
+TEST(CaseFolding, CodePage932TableFoldsLettersOfEveryScriptAsWholes) {
+  const CaseFolding& folding = CodePage932Folding();
+  EXPECT_FALSE(folding.IsAsciiLettersOnly());
+  EXPECT_EQ(folding.ChangedBytes().size(), 26u);  // A-Z and nothing else
+  const struct {
+    const char* text;
+    const char* folded;
+  } cases[] = {
+      {"ABC xyz", "abc xyz"},
+      {"\x82\x60\x82\x79", "\x82\x81\x82\x9a"},  // fullwidth Ａ Ｚ
+      {"\x83\x9f", "\x83\xbf"},                  // Greek Α
+      {"\x84\x40\x84\x41", "\x84\x70\x84\x71"},  // Cyrillic А Б
+      {"\x83\x41\x95\x5c", "\x83\x41\x95\x5c"},  // ア 表 stay
+      {"\xb1", "\xb1"},                          // half-width ｱ stays
+  };
+  for (const auto& c : cases) EXPECT_EQ(folding.Fold(c.text), c.folded) << c.text;
+}
+
+TEST(CaseFolding, SameTablesMakeEqualFoldings) {
+  EXPECT_EQ(CaseFolding::AsciiLetters(), CaseFolding::AsciiLetters());
+  EXPECT_EQ(CaseFolding(CodePage::ShiftJis(), AsciiLowerTable(), {{0x8260, 0x8281}}),
+            CaseFolding(CodePage::ShiftJis(), AsciiLowerTable(), {{0x8260, 0x8281}}));
+  EXPECT_FALSE(CaseFolding(CodePage::ShiftJis(), AsciiLowerTable(), {{0x8260, 0x8281}}) ==
+               CaseFolding(CodePage::ShiftJis(), AsciiLowerTable(), {{0x8261, 0x8282}}));
+  EXPECT_FALSE(CaseFolding::AsciiLetters() == CodePage932Folding());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "engine/SimdLevel.h"
 #include "engine/SubstringFinder.h"
+#include "support/Foldings.h"
+#include "support/LoopLevels.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceScan.h"
@@ -14,52 +16,19 @@
 namespace korvane {
 namespace {
 
+using test::Ascii;
+using test::AsciiReference;
+using test::CodePage932;
+using test::Folding;
 using test::MemoryFileSystem;
+using test::Name;
 using test::RecordingSink;
 using test::ReferenceScan;
 using test::Row;
+using test::SimdLevels;
+using test::SimdLevelScope;
 
 const size_t kBlockSizes[] = {1, 2, 7, 100, 1022, 1023, 1024, 4096, LineScanner::kDefaultBlockSize};
-
-// Every version of the byte loops that this machine can run.
-std::vector<SimdLevel> SimdLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2}) {
-    if (level <= SupportedSimdLevel()) levels.push_back(level);
-  }
-  return levels;
-}
-
-const char* Name(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::kPortable:
-      return "portable";
-    case SimdLevel::kSse2:
-      return "SSE2";
-    case SimdLevel::kAvx2:
-      return "AVX2";
-  }
-  return "?";
-}
-
-// Runs the loops at one level for its lifetime, then at the best one again.
-class SimdLevelScope {
- public:
-  explicit SimdLevelScope(SimdLevel level) { UseSimdLevel(level); }
-  ~SimdLevelScope() { UseSimdLevel(SupportedSimdLevel()); }
-};
-
-// Shift-JIS with a folding that, besides A-Z, lower-cases fullwidth Ａ (82 60)
-// to ａ (82 81): enough to tell character-aware folding from byte folding.
-const CaseFolding& ShiftJisFolding() {
-  static const CaseFolding folding = [] {
-    std::array<unsigned char, 256> single;
-    for (int b = 0; b < 256; ++b)
-      single[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-    return CaseFolding(CodePage::ShiftJis(), single, {{0x8260, 0x8281}});
-  }();
-  return folding;
-}
 
 std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, bool caseSensitive,
                       size_t blockSize = LineScanner::kDefaultBlockSize,
@@ -137,9 +106,8 @@ TEST(LineScannerReader, EdgeCasesAcrossBlockSizes) {
           << c.name << ", block size " << blockSize;
     }
     // The reference must tell the same story, or the fuzzing below proves nothing.
-    EXPECT_EQ(
-        ReferenceScan("f", c.bytes, c.searchText, c.caseSensitive, CaseFolding::AsciiLetters()),
-        c.expected)
+    EXPECT_EQ(ReferenceScan("f", c.bytes, c.searchText, c.caseSensitive, AsciiReference()),
+              c.expected)
         << c.name << " (reference)";
   }
 }
@@ -184,7 +152,7 @@ TEST(LineScannerReader, SinkErrorPassesThroughAndClosesTheFile) {
 }
 
 TEST(LineScannerFolding, DoubleByteCharactersFoldAsWholes) {
-  const CaseFolding& sjis = ShiftJisFolding();
+  const CaseFolding& sjis = CodePage932Folding();
   // Ａ (82 60) is found by ａ (82 81) and by Ａ when case is ignored.
   EXPECT_EQ(Scan("x\x82\x60y\n", "\x82\x81", false, 64, sjis), Rows({{1, "x\x82\x60y"}}));
   EXPECT_EQ(Scan("x\x82\x60y\n", "\x82\x60", false, 64, sjis), Rows({{1, "x\x82\x60y"}}));
@@ -217,20 +185,18 @@ TEST(LineScannerDifferential, MatchesTheReferenceOnGeneratedFiles) {
   };
   const char* const patterns[] = {"",   "a",        "ab",       "aB",    "b\n",  "a\n",  "aa",
                                   "\\", "\x82\x60", "\x82\x81", "A\x82", "\x41", "bbbb", " b"};
-  static const CaseFolding ascii = CaseFolding::AsciiLetters();
-  const CaseFolding* foldings[] = {&ascii, &ShiftJisFolding()};
-
   for (int round = 0; round < 60; ++round) {
     std::string bytes = makeText(pick(5000));
     for (const char* pattern : patterns) {
       for (bool caseSensitive : {true, false}) {
-        for (const CaseFolding* folding : foldings) {
-          const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, *folding);
+        for (const Folding* folding : {&Ascii(), &CodePage932()}) {
+          const auto expected =
+              ReferenceScan("f", bytes, pattern, caseSensitive, folding->reference);
           for (size_t blockSize :
                {size_t{1}, size_t{9}, size_t{1023}, size_t{1500}, size_t{65536}}) {
-            ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize, *folding), expected)
+            ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize, folding->engine), expected)
                 << "round " << round << ", pattern [" << pattern << "], case " << caseSensitive
-                << ", block " << blockSize;
+                << ", " << folding->name << ", block " << blockSize;
           }
         }
       }
@@ -246,25 +212,46 @@ TEST(LineScannerDifferential, NumbersAfterLinesOfEveryLengthNearTheCut) {
   for (size_t length = 1; length < 2100; length += (length > 990 && length < 1300) ? 1 : 37) {
     bytes += std::string(length % 7, 'b') + "\n" + std::string(length, 'a') + "\nhit\n";
   }
-  const auto expected = ReferenceScan("f", bytes, "hit", true, CaseFolding::AsciiLetters());
+  const auto expected = ReferenceScan("f", bytes, "hit", true, AsciiReference());
   ASSERT_GT(expected.back().LineNumber, 1000);
   for (size_t blockSize : {size_t{4096}, size_t{100000}, LineScanner::kDefaultBlockSize}) {
     EXPECT_EQ(Scan(bytes, "hit", true, blockSize), expected) << "block " << blockSize;
   }
 }
 
+// Patterns cut from the file itself, of every length up to and past the
+// longest piece. Lines run up to 3000 bytes, so that every length has places
+// without a line feed inside; a length without one fails the test.
 TEST(LineScannerDifferential, LongPatternsAndWideFiles) {
   std::mt19937 random(7);
   std::string bytes;
-  for (int i = 0; i < 20000; ++i) bytes += "xyzzy"[random() % 5];
-  for (int i = 0; i < 30; ++i) bytes[random() % bytes.size()] = '\n';
+  while (bytes.size() < 20000) {
+    const size_t line = random() % 3000;
+    for (size_t i = 0; i < line; ++i) bytes += "xyzzY"[random() % 5];
+    bytes += '\n';
+  }
   for (size_t length : {2, 5, 17, 40, 1022, 1023, 1024}) {
-    const size_t at = random() % (bytes.size() - length);
-    const std::string pattern = bytes.substr(at, length);
-    if (pattern.find('\n') != pattern.npos && pattern.back() != '\n') continue;
-    const auto expected = ReferenceScan("f", bytes, pattern, true, CaseFolding::AsciiLetters());
-    EXPECT_EQ(Scan(bytes, pattern, true), expected) << "length " << length;
-    EXPECT_EQ(Scan(bytes, pattern, true, 100), expected) << "length " << length;
+    // The first place, from a random start, whose only line feed (if any) is
+    // the pattern's last byte.
+    const size_t start = random() % bytes.size();
+    std::string pattern;
+    for (size_t i = 0; i < bytes.size() && pattern.empty(); ++i) {
+      const size_t at = (start + i) % bytes.size();
+      if (at + length > bytes.size()) continue;
+      const size_t lineFeed = bytes.find('\n', at);
+      if (lineFeed >= at + length - 1) pattern = bytes.substr(at, length);
+    }
+    ASSERT_EQ(pattern.size(), length) << "no place for a pattern of length " << length;
+    for (bool caseSensitive : {true, false}) {
+      for (const Folding* folding : {&Ascii(), &CodePage932()}) {
+        const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, folding->reference);
+        for (size_t blockSize : {size_t{100}, LineScanner::kDefaultBlockSize}) {
+          EXPECT_EQ(Scan(bytes, pattern, caseSensitive, blockSize, folding->engine), expected)
+              << "length " << length << ", case " << caseSensitive << ", " << folding->name
+              << ", block " << blockSize;
+        }
+      }
+    }
   }
 }
 
@@ -296,13 +283,12 @@ TEST(LineScannerDifferential, CrLfTextMatchesTheReferenceAtEveryLoopVersion) {
   };
   const char* const patterns[] = {"", "a", "ab", "aB", "a\n", "b\n", "bbbb", " b", "aa", "abab"};
   const size_t blockSizes[] = {1, 2, 3, 33, 64, 65, 127, 1023, 1025, 65536};
-  static const CaseFolding ascii = CaseFolding::AsciiLetters();
 
   for (int round = 0; round < 24; ++round) {
     const std::string bytes = makeText(pick(6000), round % 4 == 3);
     for (const char* pattern : patterns) {
       for (bool caseSensitive : {true, false}) {
-        const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, ascii);
+        const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, AsciiReference());
         for (SimdLevel level : SimdLevels()) {
           SimdLevelScope scope(level);
           for (size_t blockSize : blockSizes) {
@@ -325,7 +311,7 @@ TEST(LineScannerDifferential, NumbersAfterCrLfLinesOfEveryLengthNearTheCut) {
              "\r\n\r\n";
   }
   for (const char* pattern : {"hit", "ah", "b"}) {
-    const auto expected = ReferenceScan("f", bytes, pattern, true, CaseFolding::AsciiLetters());
+    const auto expected = ReferenceScan("f", bytes, pattern, true, AsciiReference());
     ASSERT_GT(expected.size(), 50u) << pattern;
     for (SimdLevel level : SimdLevels()) {
       SimdLevelScope scope(level);

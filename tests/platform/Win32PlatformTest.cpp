@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CodePage932Folding.h"
 #include "platform/Platform.h"
 #include "support/TempFolder.h"
 
@@ -266,8 +267,11 @@ TEST(Win32CodePageTest, AnsiCodePageIsTheSystemsShiftJis) {
     EXPECT_FALSE(codePage.IsLeadByte(b)) << b;
   }
   const CodePage shiftJis = CodePage::ShiftJis();
-  for (int b = 0; b < 256; ++b) EXPECT_EQ(codePage.IsLeadByte(b), shiftJis.IsLeadByte(b)) << b;
-  EXPECT_EQ(&AnsiCodePage(), &codePage) << "built once";
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(codePage.IsLeadByte(b), IsDBCSLeadByteEx(GetACP(), static_cast<BYTE>(b)) != FALSE)
+        << b;
+    EXPECT_EQ(codePage.IsLeadByte(b), shiftJis.IsLeadByte(b)) << b;
+  }
 }
 
 TEST(Win32CaseFoldingTest, FoldsAsTheSystemLowerCasesCharacters) {
@@ -288,8 +292,31 @@ TEST(Win32CaseFoldingTest, FoldsAsTheSystemLowerCasesCharacters) {
       {"\xb1\xb2", "\xb1\xb2"},  // halfwidth ｱｲ
       {"X\x83\x41Y\x82\x60\x95\x5cZ", "x\x83\x41y\x82\x81\x95\x5cz"},
   };
-  for (const auto& c : cases) EXPECT_EQ(folding.Fold(c.text), c.folded) << c.text;
-  EXPECT_EQ(&AnsiCaseFolding(), &folding) << "built once";
+  for (const auto& c : cases) {
+    EXPECT_EQ(folding.Fold(c.text), c.folded) << c.text;
+    // As the system lower-cases the same bytes itself.
+    std::string lower = c.text;
+    CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+    EXPECT_EQ(folding.Fold(c.text), lower) << c.text;
+  }
+}
+
+TEST(Win32CaseFoldingTest, BuildingTheFoldingAgainGivesTheSameTables) {
+  const CaseFolding again = BuildAnsiCaseFolding();
+  EXPECT_TRUE(again == AnsiCaseFolding());
+  EXPECT_EQ(again.ChangedCharacters(), AnsiCaseFolding().ChangedCharacters());
+  EXPECT_GT(again.ChangedCharacters().size(), 100u);  // fullwidth, Greek, Cyrillic, ...
+}
+
+// The native build folds with the checked-in table of code page 932
+// (scripts/make-cp932-table writes it); it must be what this system builds.
+TEST(Win32CaseFoldingTest, CheckedInCodePage932TableIsWhatTheSystemBuilds) {
+  ASSERT_EQ(GetACP(), 932u);
+  const CaseFolding& system = AnsiCaseFolding();
+  const CaseFolding& checkedIn = CodePage932Folding();
+  EXPECT_EQ(checkedIn.ChangedBytes(), system.ChangedBytes());
+  EXPECT_EQ(checkedIn.ChangedCharacters(), system.ChangedCharacters());
+  EXPECT_TRUE(checkedIn == system);
 }
 
 TEST(Win32CaseFoldingTest, OnlyAsciiLettersChangeAmongSingleBytes) {

@@ -1,6 +1,6 @@
 // The line scan done the plain way, byte by byte, as a C runtime's text-mode
 // stream and fgets with a 1024-byte buffer would do it. The fast scanner is
-// checked against it.
+// checked against it. Its helpers are its own, not the engine's.
 #pragma once
 
 #include <string>
@@ -8,20 +8,36 @@
 #include <vector>
 
 #include "RecordingSink.h"
-#include "engine/ByteText.h"
-#include "engine/CaseFolding.h"
+#include "ReferenceFolding.h"
 
 namespace korvane::test {
 
+inline std::string BeforeNul(const std::string& text) {
+  std::string before;
+  for (char c : text) {
+    if (c == '\0') break;
+    before += c;
+  }
+  return before;
+}
+
+inline std::string WithoutBlanksAndControlsAtEnds(const std::string& text) {
+  size_t first = 0;
+  size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
+}
+
 inline std::vector<Row> ReferenceScan(const std::string& path, std::string_view bytes,
                                       std::string_view searchText, bool caseSensitive,
-                                      const CaseFolding& folding) {
+                                      const ReferenceFolding& folding) {
   std::string text;  // the text-mode view
   for (char c : bytes) {
     if (c == 0x1A) break;
     if (c != '\r') text += c;
   }
-  std::string pattern(UpToFirstNul(searchText));
+  std::string pattern = BeforeNul(std::string(searchText));
   if (!caseSensitive) pattern = folding.Fold(pattern);
 
   std::vector<Row> rows;
@@ -32,10 +48,10 @@ inline std::vector<Row> ReferenceScan(const std::string& path, std::string_view 
       piece += text[pos++];
       if (piece.back() == '\n') break;
     }
-    const std::string kept(UpToFirstNul(piece));
+    const std::string kept = BeforeNul(piece);
     const std::string test = caseSensitive ? kept : folding.Fold(kept);
     if (test.find(pattern) != std::string::npos) {
-      rows.push_back(Row{path, counter + 1, std::string(TrimBlanksAndControls(kept))});
+      rows.push_back(Row{path, counter + 1, WithoutBlanksAndControlsAtEnds(kept)});
     }
     ++counter;
   }

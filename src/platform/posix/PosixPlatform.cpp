@@ -177,8 +177,12 @@ const CodePage& AnsiCodePage() {
   return codePage;
 }
 
+CaseFolding BuildAnsiCaseFolding() {
+  return CaseFolding::AsciiLetters();
+}
+
 const CaseFolding& AnsiCaseFolding() {
-  static const CaseFolding folding = CaseFolding::AsciiLetters();
+  static const CaseFolding folding = BuildAnsiCaseFolding();
   return folding;
 }
 

@@ -86,36 +86,6 @@ bool ConvertsToOneCharacter(const char* bytes, int length) {
   return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, length, wide, 2) == 1;
 }
 
-CaseFolding BuildAnsiCaseFolding() {
-  const CodePage& codePage = AnsiCodePage();
-  std::array<unsigned char, 256> single;
-  for (int b = 0; b < 256; ++b) {
-    char byte = static_cast<char>(b);
-    if (!codePage.IsLeadByte(static_cast<unsigned char>(b))) CharLowerBuffA(&byte, 1);
-    single[b] = static_cast<unsigned char>(byte);
-  }
-
-  // Only double-byte characters that lower-case to another well-formed
-  // double-byte character: the folding must keep every length and boundary.
-  std::vector<std::pair<uint16_t, uint16_t>> pairs;
-  for (int lead = 0; lead < 256; ++lead) {
-    if (!codePage.IsLeadByte(static_cast<unsigned char>(lead))) continue;
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
-      const char original[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      if (!ConvertsToOneCharacter(original, 2)) continue;
-      char lower[2] = {original[0], original[1]};
-      CharLowerBuffA(lower, 2);
-      if (lower[0] == original[0] && lower[1] == original[1]) continue;
-      if (!codePage.IsLeadByte(static_cast<unsigned char>(lower[0]))) continue;
-      if (!ConvertsToOneCharacter(lower, 2)) continue;
-      pairs.emplace_back(static_cast<uint16_t>(lead << 8 | trail),
-                         static_cast<uint16_t>(static_cast<unsigned char>(lower[0]) << 8 |
-                                               static_cast<unsigned char>(lower[1])));
-    }
-  }
-  return CaseFolding(codePage, single, pairs);
-}
-
 }  // namespace
 
 std::unique_ptr<FileSystem> CreateFileSystem() {
@@ -148,6 +118,36 @@ const CodePage& AnsiCodePage() {
     return CodePage(leadBytes);
   }();
   return codePage;
+}
+
+CaseFolding BuildAnsiCaseFolding() {
+  const CodePage& codePage = AnsiCodePage();
+  std::array<unsigned char, 256> single;
+  for (int b = 0; b < 256; ++b) {
+    char byte = static_cast<char>(b);
+    if (!codePage.IsLeadByte(static_cast<unsigned char>(b))) CharLowerBuffA(&byte, 1);
+    single[b] = static_cast<unsigned char>(byte);
+  }
+
+  // Only double-byte characters that lower-case to another well-formed
+  // double-byte character: the folding must keep every length and boundary.
+  std::vector<std::pair<uint16_t, uint16_t>> pairs;
+  for (int lead = 0; lead < 256; ++lead) {
+    if (!codePage.IsLeadByte(static_cast<unsigned char>(lead))) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const char original[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      if (!ConvertsToOneCharacter(original, 2)) continue;
+      char lower[2] = {original[0], original[1]};
+      CharLowerBuffA(lower, 2);
+      if (lower[0] == original[0] && lower[1] == original[1]) continue;
+      if (!codePage.IsLeadByte(static_cast<unsigned char>(lower[0]))) continue;
+      if (!ConvertsToOneCharacter(lower, 2)) continue;
+      pairs.emplace_back(static_cast<uint16_t>(lead << 8 | trail),
+                         static_cast<uint16_t>(static_cast<unsigned char>(lower[0]) << 8 |
+                                               static_cast<unsigned char>(lower[1])));
+    }
+  }
+  return CaseFolding(codePage, single, pairs);
 }
 
 const CaseFolding& AnsiCaseFolding() {

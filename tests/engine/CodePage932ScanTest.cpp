@@ -1,0 +1,166 @@
+// The scan ignoring letter case on a Japanese system (code page 932), where
+// whole double-byte characters change case: the pieces it reports must be
+// exactly those of the plain reference scan, whatever the block size and the
+// loop version, also where characters meet the cuts of pieces and blocks.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/LineScanner.h"
+#include "support/Foldings.h"
+#include "support/LoopLevels.h"
+#include "support/MemoryFileSystem.h"
+#include "support/RecordingSink.h"
+#include "support/ReferenceScan.h"
+
+namespace korvane {
+namespace {
+
+using test::CodePage932;
+using test::Name;
+using test::ReferenceScan;
+using test::Row;
+using test::SimdLevels;
+using test::SimdLevelScope;
+
+// Shift-JIS bytes of the characters used below.
+#define FW_K "\x82\x6a"     // Ｋ
+#define FW_O "\x82\x6e"     // Ｏ
+#define FW_R "\x82\x71"     // Ｒ
+#define FW_U "\x82\x74"     // Ｕ
+#define FW_k "\x82\x8b"     // ｋ
+#define FW_o "\x82\x8f"     // ｏ
+#define FW_r "\x82\x92"     // ｒ
+#define FW_u "\x82\x95"     // ｕ
+#define KATA_A "\x83\x41"   // ア: second byte is A
+#define HYOU "\x95\x5c"     // 表: second byte is a backslash
+#define CYR_BE "\x84\x41"   // Cyrillic Б, lower case 84 71
+#define CYR_be "\x84\x71"   // Cyrillic б
+#define GREEK_A "\x83\x9f"  // Greek Α, lower case 83 bf
+#define GREEK_a "\x83\xbf"  // Greek α
+#define KANJI_A "\x88\x9f"  // 亜: second byte above 0x7f
+
+const size_t kBlockSizes[] = {1, 2, 7, 64, 1023, 1024, 4096, LineScanner::kDefaultBlockSize};
+
+std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, bool caseSensitive,
+                      size_t blockSize) {
+  test::MemoryFileSystem files;
+  files.Add("f", bytes);
+  test::RecordingSink sink;
+  LineScanner(files, searchText, caseSensitive, CodePage932().engine, blockSize)
+      .SearchFile("f", sink);
+  EXPECT_EQ(files.OpenFiles(), 0);
+  return sink.rows;
+}
+
+std::vector<Row> Rows(std::initializer_list<std::pair<int64_t, std::string>> rows) {
+  std::vector<Row> result;
+  for (const auto& [number, text] : rows) result.push_back(Row{"f", number, text});
+  return result;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::string searchText;
+  std::vector<Row> expected;  // ignoring letter case
+};
+
+std::vector<Case> Cases() {
+  const std::string x1021(1021, 'x'), x1022(1022, 'x');
+  return {
+      {"fullwidth upper case finds lower and mixed case",
+       "a " FW_k FW_o FW_r FW_u "\r\n" FW_K FW_o FW_R FW_u "\r\nKORU\r\n", FW_K FW_O FW_R FW_U,
+       Rows({{1, "a " FW_k FW_o FW_r FW_u}, {2, FW_K FW_o FW_R FW_u}})},
+      {"fullwidth lower case finds upper case", FW_K FW_O FW_R FW_U "\n", FW_k FW_o FW_r FW_u,
+       Rows({{1, FW_K FW_O FW_R FW_U}})},
+      {"ASCII letters do not find fullwidth ones", FW_K FW_O "\nko\n", "KO", Rows({{2, "ko"}})},
+      {"second byte A of a character is no letter", KATA_A "\n" KATA_A "a\n", "a",
+       Rows({{2, KATA_A "a"}})},
+      {"a second byte changes with its character", "x" CYR_BE "y\n", "q",
+       Rows({{1, "x" CYR_BE "y"}})},
+      {"Greek and Cyrillic letters", GREEK_A CYR_BE "\n" GREEK_a CYR_be "\n", GREEK_a CYR_BE,
+       Rows({{1, GREEK_A CYR_BE}, {2, GREEK_a CYR_be}})},
+      {"backslash in a character", HYOU KANJI_A "\n", "\\", Rows({{1, HYOU KANJI_A}})},
+      {"lead byte as the last byte of a piece", x1022 + FW_K "\n", FW_k, {}},
+      {"second byte that starts a piece stands alone", x1022 + FW_K "\n", "j", Rows({{2, "j"}})},
+      {"character whose lead byte ends the piece before", x1021 + FW_K FW_O "\n", FW_o,
+       Rows({{2, "\x82\x6e"}})},
+      {"candidate straddling the cut", x1021 + FW_K FW_O "\n", FW_k FW_o, {}},
+      {"CR LF kept out of the fold", "ab\r\n" FW_K "\r\n", FW_k, Rows({{2, FW_K}})},
+      {"pattern ending in a line feed", FW_K "\r\n" FW_K "x\r\n", FW_k "\n", Rows({{1, FW_K}})},
+  };
+}
+
+TEST(CodePage932Scan, CasesAcrossBlockSizesAndLoopVersions) {
+  for (const Case& c : Cases()) {
+    EXPECT_EQ(ReferenceScan("f", c.bytes, c.searchText, false, CodePage932().reference), c.expected)
+        << c.name << " (reference)";
+    for (SimdLevel level : SimdLevels()) {
+      SimdLevelScope scope(level);
+      for (size_t blockSize : kBlockSizes) {
+        EXPECT_EQ(Scan(c.bytes, c.searchText, false, blockSize), c.expected)
+            << c.name << ", block " << blockSize << ", " << Name(level);
+      }
+    }
+  }
+}
+
+// Text made of what makes double-byte folding hard: fullwidth, Greek and
+// Cyrillic letters in both cases, characters whose second byte is an ASCII
+// letter or lies above 0x7F, lone lead bytes, half-width kana, CR LF, lone CRs,
+// NULs, Ctrl-Z, and long lines whose characters fall across the 1023-byte cut.
+TEST(CodePage932Scan, MatchesTheReferenceOnGeneratedText) {
+  std::mt19937 random(932);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  const std::string tokens[] = {FW_K,    FW_O,   FW_k,   FW_o,   FW_R,    FW_r,
+                                KATA_A,  HYOU,   CYR_BE, CYR_be, GREEK_A, GREEK_a,
+                                KANJI_A,
+                                "\x82",  // a lead byte whose character is whatever follows
+                                "\xb1",  // half-width ｱ
+                                "a",     "A",    "k",    "K",    "q",     " ",
+                                "\\",    "\r\n", "\r\n", "\n",   "\r",    std::string(1, '\0')};
+  const std::string wide[] = {FW_K, KATA_A, CYR_BE, KANJI_A, FW_o};
+  auto makeText = [&](size_t length, bool withCtrlZ) {
+    std::string text;
+    while (text.size() < length) {
+      const size_t kind = pick(100);
+      if (kind < 2) {
+        // A line of double-byte characters, its cut at either of their bytes.
+        std::string line(1015 + pick(8), 'x');
+        while (line.size() < 1030 + pick(1100)) line += wide[pick(std::size(wide))];
+        text += line + (pick(2) ? "\r\n" : "\n");
+      } else if (kind == 2 && withCtrlZ) {
+        text += '\x1a';
+      } else {
+        text += tokens[pick(std::size(tokens))];
+      }
+    }
+    return text;
+  };
+  const std::string patterns[] = {FW_k FW_o, FW_K FW_O, FW_K FW_o, FW_o,       "a",        "A",
+                                  "q",       "ak",      "\x82",    "j",        "\x41\x82", HYOU,
+                                  "\\",      KATA_A,    CYR_be,    CYR_BE "a", GREEK_a,    "x" FW_k,
+                                  FW_o "\n", "a\n",     "k \\"};
+  const size_t blockSizes[] = {1, 5, 64, 1023, 1500, 65536};
+  for (int round = 0; round < 30; ++round) {
+    const std::string bytes = makeText(pick(7000), round % 5 == 4);
+    for (const std::string& pattern : patterns) {
+      for (bool caseSensitive : {false, true}) {
+        const auto expected =
+            ReferenceScan("f", bytes, pattern, caseSensitive, CodePage932().reference);
+        for (SimdLevel level : SimdLevels()) {
+          SimdLevelScope scope(level);
+          for (size_t blockSize : blockSizes) {
+            ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize), expected)
+                << "round " << round << ", pattern " << ::testing::PrintToString(pattern)
+                << ", case " << caseSensitive << ", block " << blockSize << ", " << Name(level);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane
