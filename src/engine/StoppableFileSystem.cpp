@@ -19,8 +19,10 @@ class StoppableFile final : public InputFile {
  public:
   StoppableFile(std::unique_ptr<InputFile> inner, const StoppableFileSystem& owner)
       : inner_(std::move(inner)), owner_(owner) {}
+  // A stopped file reads as a failed read, not as its end: the unfinished
+  // piece is dropped rather than reported cut short.
   std::ptrdiff_t Read(char* buffer, size_t capacity) override {
-    return owner_.Stopped() ? 0 : inner_->Read(buffer, capacity);
+    return owner_.Stopped() ? -1 : inner_->Read(buffer, capacity);
   }
 
  private:

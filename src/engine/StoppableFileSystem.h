@@ -1,6 +1,6 @@
 // A file system that ends every enumeration and every file early once a stop
-// is requested: a stopped search leaves its folders and files at the next
-// entry or block, as if they ended there, and closes them on its way out.
+// is requested: a stopped search leaves a folder at its next entry and a file
+// at its next block, and closes them on its way out.
 #pragma once
 
 #include "FileSystem.h"
