@@ -32,6 +32,38 @@ class OrderedSearch::ChunkSink final : public HitSink {
   HitChunk chunk_;
 };
 
+// A worker's view of the files: before each block of a file is read, the
+// hits found so far go to the delivery, so that a hit near the start of a
+// long file is not held back until the file ends.
+class OrderedSearch::WorkerFiles final : public FileSystem {
+ public:
+  explicit WorkerFiles(FileSystem& inner) : inner_(inner) {}
+  ChunkSink* sink = nullptr;  // of the file being scanned
+
+  std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
+    return inner_.Enumerate(pattern);
+  }
+  bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    auto file = inner_.OpenForReading(path);
+    if (!file) return nullptr;
+    return std::make_unique<File>(std::move(file), *this);
+  }
+
+ private:
+  struct File final : InputFile {
+    File(std::unique_ptr<InputFile> inner, WorkerFiles& owner)
+        : inner(std::move(inner)), owner(owner) {}
+    std::ptrdiff_t Read(char* buffer, size_t capacity) override {
+      if (owner.sink) owner.sink->Flush();
+      return inner->Read(buffer, capacity);
+    }
+    std::unique_ptr<InputFile> inner;
+    WorkerFiles& owner;
+  };
+  FileSystem& inner_;
+};
+
 // The walker and the workers. However the delivery ends (finished, stopped,
 // an error), every thread is told to give up and is joined before Run returns.
 class OrderedSearch::ThreadGroup {
@@ -115,9 +147,10 @@ void OrderedSearch::Enqueue(const std::string& path) {
 }
 
 void OrderedSearch::Work() {
+  WorkerFiles files(*files_);
   std::optional<LineScanner> scanner;
   try {
-    scanner.emplace(*files_, inputs_.SearchText, inputs_.CaseSensitive, folding_);
+    scanner.emplace(files, inputs_.SearchText, inputs_.CaseSensitive, folding_);
   } catch (...) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!workerError_) workerError_ = std::current_exception();
@@ -136,13 +169,16 @@ void OrderedSearch::Work() {
     std::exception_ptr error;
     try {
       ChunkSink sink(*this, *slot);
+      files.sink = &sink;
       scanner->SearchFile(slot->Path, sink);
+      files.sink = nullptr;
       sink.Flush();
     } catch (const Abandoned&) {
       return;
     } catch (...) {
       error = std::current_exception();
     }
+    files.sink = nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     slot->Done = true;
     slot->Error = error;

@@ -40,6 +40,7 @@ class OrderedSearch {
     std::exception_ptr Error;     // what ended its scan, if anything did
   };
   class ChunkSink;
+  class WorkerFiles;
   class ThreadGroup;
   struct Abandoned {};  // unwinds a thread once the search is being torn down
 

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/HitQueue.h"
+#include "engine/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
 #include "support/RecordingSink.h"
@@ -251,6 +254,69 @@ TEST(FolderSearch, AFileOfManyHitsStreamsAndTheWorkAheadIsBounded) {
     wide.Run(stalling);
     EXPECT_EQ(stalling.count, 50);
     EXPECT_LE(stalling.openedWhileStalled, static_cast<int>(kTightLimits.FilesAhead));
+  }
+}
+
+// A file whose second block can be read only once its first hit has been
+// delivered: the hit must not wait for the end of the file.
+TEST(FolderSearch, AHitNearTheStartOfALongFileIsNotHeldBack) {
+  test::TempFolder root;
+  root.WriteFile("long.txt", "hit\n" + std::string(LineScanner::kDefaultBlockSize * 3, 'x'));
+  const auto real = CreateFileSystem();
+
+  class GatedFileSystem final : public FileSystem {
+   public:
+    explicit GatedFileSystem(FileSystem& inner) : inner_(inner) {}
+    std::mutex mutex;
+    std::condition_variable delivered;
+    bool hitDelivered = false;
+    bool gateTimedOut = false;
+
+    std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
+      return inner_.Enumerate(pattern);
+    }
+    bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
+    std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+      return std::make_unique<File>(inner_.OpenForReading(path), *this);
+    }
+
+   private:
+    struct File final : InputFile {
+      File(std::unique_ptr<InputFile> inner, GatedFileSystem& owner)
+          : inner(std::move(inner)), owner(owner) {}
+      std::ptrdiff_t Read(char* buffer, size_t capacity) override {
+        if (reads++ == 1) {
+          std::unique_lock<std::mutex> lock(owner.mutex);
+          owner.gateTimedOut = !owner.delivered.wait_for(lock, std::chrono::seconds(5),
+                                                         [&] { return owner.hitDelivered; });
+        }
+        return inner->Read(buffer, capacity);
+      }
+      std::unique_ptr<InputFile> inner;
+      GatedFileSystem& owner;
+      int reads = 0;
+    };
+    FileSystem& inner_;
+  };
+
+  for (const unsigned threads : kThreadCounts) {
+    GatedFileSystem files(*real);
+    struct OpeningSink final : HitSink {
+      explicit OpeningSink(GatedFileSystem& files) : files(files) {}
+      void Add(const SearchHit&) override {
+        ++count;
+        std::lock_guard<std::mutex> lock(files.mutex);
+        files.hitDelivered = true;
+        files.delivered.notify_all();
+      }
+      GatedFileSystem& files;
+      int count = 0;
+    } sink(files);
+    FolderSearch(files, FolderSearchInputs{root.Path(), "*.*", "hit", true, false},
+                 AnsiCaseFolding(), threads)
+        .Run(sink);
+    EXPECT_EQ(sink.count, 1);
+    EXPECT_FALSE(files.gateTimedOut) << threads;
   }
 }
 
