@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
       ++arg;
       break;
     }
-    if (option == "-j") {
-      if (++arg >= argc) return Usage();
-      const std::string_view count = argv[arg];
+    if (option.starts_with("-j")) {  // -j N or -jN
+      if (option == "-j" && ++arg >= argc) return Usage();
+      const std::string_view count = option == "-j" ? argv[arg] : option.substr(2);
       const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), threads);
       if (ec != std::errc() || end != count.data() + count.size() || threads < 1 ||
           threads > korvane::kMaxSearchThreads) {

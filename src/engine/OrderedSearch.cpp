@@ -182,7 +182,8 @@ void OrderedSearch::Work() {
     std::lock_guard<std::mutex> lock(mutex_);
     slot->Done = true;
     slot->Error = error;
-    progress_.notify_all();
+    // Only the head of the order can wake the delivery.
+    if (slots_.front().get() == slot) progress_.notify_all();
   }
 }
 
@@ -202,7 +203,7 @@ void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk) {
   slot.Chunks.push_back(std::move(chunk));
   slot.Bytes += bytes;
   bufferedBytes_ += bytes;
-  progress_.notify_all();
+  if (slots_.front().get() == &slot) progress_.notify_all();
 }
 
 void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
