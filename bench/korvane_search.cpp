@@ -1,10 +1,12 @@
 // The engine on the command line, for the benchmark: walks a folder like the
 // program does and writes every hit as "path:line:text".
 //
-//   korvane-search [-i] [-r] TEXT FOLDER
+//   korvane-search [-i] [-r] [-j N] TEXT FOLDER
 //
-// -i ignores letter case, -r includes subfolders. Hits go to stdout and
-// nothing else does; the output is gathered in a large buffer so that writing
+// -i ignores letter case, -r includes subfolders, -j sets the number of
+// threads that scan (1 to 8; 1 runs the walk and the scan on one thread; by
+// default one per hardware thread). The rows are the same for every -j. Hits
+// go to stdout and nothing else does; the output is gathered in a large buffer so that writing
 // a busy search costs little next to the search itself.
 //
 // On Windows the letter case is the system's (CharLowerBuffA). Elsewhere A-Z
@@ -25,9 +27,8 @@
 #endif
 
 #include "engine/CodePage932Folding.h"
+#include "engine/FolderSearch.h"
 #include "engine/FolderSpec.h"
-#include "engine/FolderWalk.h"
-#include "engine/LineScanner.h"
 #include "engine/SearchHit.h"
 #include "platform/Platform.h"
 
@@ -88,20 +89,9 @@ class BufferedHitWriter final : public korvane::HitSink {
   size_t used_ = 0;
 };
 
-class ScanEveryFile final : public korvane::WalkVisitor {
- public:
-  ScanEveryFile(korvane::LineScanner& scanner, korvane::HitSink& sink)
-      : scanner_(scanner), sink_(sink) {}
-  void SearchFile(const std::string& path) override { scanner_.SearchFile(path, sink_); }
-
- private:
-  korvane::LineScanner& scanner_;
-  korvane::HitSink& sink_;
-};
-
 int Usage() {
   std::fputs(
-      "usage: korvane-search [-i] [-r] TEXT FOLDER\n"
+      "usage: korvane-search [-i] [-r] [-j N] TEXT FOLDER\n"
 #if !defined(_WIN32)
       "environment: KORVANE_CODE_PAGE=932 ignores case as a Japanese Windows system does\n"
 #endif
@@ -123,12 +113,23 @@ const korvane::CaseFolding& Folding() {
 int main(int argc, char** argv) {
   bool ignoreCase = false;
   bool subfolders = false;
+  unsigned threads = korvane::DefaultSearchThreads();
   int arg = 1;
   for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg) {
     const std::string_view option = argv[arg];
     if (option == "--") {
       ++arg;
       break;
+    }
+    if (option.starts_with("-j")) {  // -j N or -jN
+      if (option == "-j" && ++arg >= argc) return Usage();
+      const std::string_view count = option == "-j" ? argv[arg] : option.substr(2);
+      const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), threads);
+      if (ec != std::errc() || end != count.data() + count.size() || threads < 1 ||
+          threads > korvane::kMaxSearchThreads) {
+        return Usage();
+      }
+      continue;
     }
     for (const char letter : option.substr(1)) {
       if (letter == 'i') {
@@ -157,9 +158,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     BufferedHitWriter writer(stdout);
-    korvane::LineScanner scanner(*fileSystem, text, !ignoreCase, Folding());
-    ScanEveryFile visitor(scanner, writer);
-    korvane::FolderWalk(*fileSystem, subfolders, visitor).Walk(start.StartFolder, start.Mask);
+    korvane::FolderSearch search(
+        *fileSystem,
+        korvane::FolderSearchInputs{start.StartFolder, start.Mask, std::string(text), !ignoreCase,
+                                    subfolders},
+        Folding(), threads);
+    search.Run(writer);
     writer.Flush();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "korvane-search: %s\n", error.what());

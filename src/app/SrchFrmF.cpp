@@ -1,10 +1,12 @@
 #include "SrchFrmF.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <string>
 
 #include "AppTexts.h"
+#include "BackgroundSearch.h"
 #include "SrchFrmFDefinition.h"
 #include "engine/ByteText.h"
 #include "engine/FolderSpec.h"
@@ -104,6 +106,7 @@ void TForm1::CancelBtnClick(TObject*) {
 }
 
 void TForm1::OKBtnClick(TObject*) {
+  if (run_) return;
   const std::string folderText = cmbDir->Text();
   BusyWindow busy(Handle());
   const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
@@ -113,30 +116,32 @@ void TForm1::OKBtnClick(TObject*) {
     return;
   }
   SearchFolder(parsed.StartFolder, parsed.Mask);
+  if (closeAfterRun_) {
+    // Stopped to close the window: a run cut short leaves history and status alone.
+    closeAfterRun_ = false;
+    Close();
+    return;
+  }
   SaveHistory();
   StatusBar1->SetSimpleText(StatusText(ListView1->Items().Count()));
 }
 
 void TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
-  // The search text and the case flag are the same for every file of a run.
-  scanner_.emplace(*files_, cmbFindText->Text(), CaseSenseCheck->Checked(), AnsiCaseFolding());
-  struct EndOfWalk {
-    std::optional<LineScanner>& scanner;
-    ~EndOfWalk() { scanner.reset(); }
-  } endOfWalk{scanner_};
-  FolderWalk(*files_, SubDirCheck->Checked(), *this).Walk(folder, mask);
-}
-
-void TForm1::SearchFile(const std::string& path) {
-  scanner_->SearchFile(path, *this);
-}
-
-void TForm1::Add(const SearchHit& hit) {
-  ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText);
-}
-
-void TForm1::AfterSubfolderEntry() {
-  ui::Application.ProcessMessages();
+  BackgroundSearch search(*files_,
+                          FolderSearchInputs{folder, mask, cmbFindText->Text(),
+                                             CaseSenseCheck->Checked(), SubDirCheck->Checked()},
+                          AnsiCaseFolding(), DefaultSearchThreads());
+  run_ = &search;
+  struct EndOfRun {
+    BackgroundSearch*& run;
+    ~EndOfRun() { run = nullptr; }
+  } endOfRun{run_};
+  search.Run(Handle(), [this](const HitChunk& found) {
+    for (size_t i = 0; i < found.Count(); ++i) {
+      const SearchHit hit = found.Hit(i);
+      ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText);
+    }
+  });
 }
 
 void TForm1::LoadHistory() {
@@ -178,10 +183,41 @@ void TForm1::BrowseBtnClick(TObject*) {
 }
 
 bool TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (run_ && HandleMessageDuringRun(message, wParam, lParam, result)) return true;
   if (message != WM_DROPFILES) return false;
   WMDropFiles(ui::TMessage{message, wParam, lParam});
   result = 0;
   return true;
+}
+
+// During a run no command, double-click or drop reaches a handler, however it
+// is delivered; a close request (another program's, or the session's end)
+// stops the search, and the window closes once the run is over.
+bool TForm1::HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_CLOSE:
+      closeAfterRun_ = true;
+      run_->RequestStop();
+      return true;
+    case WM_ENDSESSION:
+      if (!wParam) return false;
+      // The process may end as soon as this returns: no file stays open.
+      closeAfterRun_ = true;
+      run_->StopAndWait();
+      return false;
+    case WM_COMMAND:
+      return true;
+    case WM_DROPFILES:
+      DragFinish(reinterpret_cast<HDROP>(wParam));
+      return true;
+    case WM_NOTIFY: {
+      const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+      return code == NM_DBLCLK || code == NM_RETURN || code == NM_CLICK;
+    }
+    default:
+      return false;
+  }
 }
 
 void TForm1::WMDropFiles(const ui::TMessage& message) {

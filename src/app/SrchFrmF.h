@@ -6,9 +6,7 @@
 #include <string>
 
 #include "engine/FileSystem.h"
-#include "engine/FolderWalk.h"
 #include "engine/History.h"
-#include "engine/LineScanner.h"
 #include "ui/Forms.h"
 
 namespace korvane {
@@ -22,7 +20,9 @@ using ui::TObject;
 using ui::TPanel;
 using ui::TStatusBar;
 
-class TForm1 : public ui::TForm, private WalkVisitor, private HitSink {
+class BackgroundSearch;
+
+class TForm1 : public ui::TForm {
  public:
   // Builds the window and its controls, registers it as a drop target and
   // runs FormCreate.
@@ -52,11 +52,11 @@ class TForm1 : public ui::TForm, private WalkVisitor, private HitSink {
   void cmbFindTextChange(TObject* sender);
   void FormCreate(TObject* sender);
 
-  // Walks the folder (and, with SubDirCheck ticked, every folder below it),
-  // adding a row to ListView1 for every matching line of every matching file.
+  // Searches the folder (and, with SubDirCheck ticked, every folder below it)
+  // off the window's thread, adding a row to ListView1 for every matching line
+  // of every matching file, in the walk's order, while the window goes on
+  // answering its messages. Returns when the search has ended.
   void SearchFolder(const std::string& folder, const std::string& mask);
-  // Adds a row for every line of the file that holds the search text.
-  void SearchFile(const std::string& path) override;
 
   // The shell's file-drop message: a dropped folder goes into the folder box.
   void WMDropFiles(const ui::TMessage& message);
@@ -69,12 +69,12 @@ class TForm1 : public ui::TForm, private WalkVisitor, private HitSink {
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void LoadHistoryList(TComboBox& box, const char* fileName);
   void SaveHistoryList(TComboBox& box, const char* fileName);
-  void AfterSubfolderEntry() override;
-  void Add(const SearchHit& hit) override;
+  bool HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   std::unique_ptr<FileSystem> files_;
   std::unique_ptr<HistoryFiles> history_;
-  std::optional<LineScanner> scanner_;  // during a walk: the run's search text and case flag
+  BackgroundSearch* run_ = nullptr;  // the search in progress, if any
+  bool closeAfterRun_ = false;       // a close request came during the run
 };
 
 extern TForm1* Form1;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <utility>
 
 #include "OwnedHandles.h"
@@ -116,14 +117,14 @@ class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     auto [folder, mask] = SplitPath(ToSystemPath(pattern));
-    std::shared_ptr<OpenFolder> open;
-    if (recent_ && !recent_->Listing() && recent_->Path() == folder) {
-      open = recent_;
+    std::shared_ptr<OpenFolder> open = Recent();
+    if (open && !open->Listing() && open->Path() == folder) {
       rewinddir(open->Dir());
     } else {
       FolderHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
       if (dir == nullptr) return nullptr;
       open = std::make_shared<OpenFolder>(std::move(folder), std::move(dir));
+      std::lock_guard<std::mutex> lock(recentMutex_);
       recent_ = open;
     }
     return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask));
@@ -138,8 +139,10 @@ class PosixFileSystem final : public FileSystem {
     const std::string systemPath = ToSystemPath(path);
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
     auto [folder, name] = SplitPath(systemPath);
-    FileDescriptor fd(recent_ && !name.empty() && recent_->Path() == folder
-                          ? openat(dirfd(recent_->Dir()), name.c_str(), kFlags)
+    // Held while in use: the folder stays open even if a walk moves on meanwhile.
+    const std::shared_ptr<OpenFolder> recent = Recent();
+    FileDescriptor fd(recent && !name.empty() && recent->Path() == folder
+                          ? openat(dirfd(recent->Dir()), name.c_str(), kFlags)
                           : open(systemPath.c_str(), kFlags));
     if (!fd.Valid()) return nullptr;
     struct stat status;
@@ -148,6 +151,13 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  std::shared_ptr<OpenFolder> Recent() {
+    std::lock_guard<std::mutex> lock(recentMutex_);
+    return recent_;
+  }
+
+  // Files are opened on other threads than the walk's (the parallel search).
+  std::mutex recentMutex_;
   std::shared_ptr<OpenFolder> recent_;  // the folder listed last
 };
 

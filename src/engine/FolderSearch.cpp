@@ -1,0 +1,56 @@
+#include "FolderSearch.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "FolderWalk.h"
+#include "LineScanner.h"
+#include "OrderedSearch.h"
+#include "StoppableFileSystem.h"
+
+namespace korvane {
+namespace {
+
+class ScanEachFile final : public WalkVisitor {
+ public:
+  ScanEachFile(LineScanner& scanner, HitSink& sink, const StopRequest& stop)
+      : scanner_(scanner), sink_(sink), stop_(stop) {}
+  void SearchFile(const std::string& path) override {
+    if (!stop_.Requested()) scanner_.SearchFile(path, sink_);
+  }
+
+ private:
+  LineScanner& scanner_;
+  HitSink& sink_;
+  const StopRequest& stop_;
+};
+
+}  // namespace
+
+unsigned DefaultSearchThreads() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return std::clamp(hardware, 1u, kMaxSearchThreads);
+}
+
+FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
+                           const CaseFolding& folding, unsigned threads, SearchLimits limits)
+    : fileSystem_(fileSystem),
+      inputs_(std::move(inputs)),
+      folding_(folding),
+      threads_(std::clamp(threads, 1u, kMaxSearchThreads)),
+      limits_(limits) {}
+
+SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
+  if (threads_ == 1) return RunOnThisThread(sink, stop);
+  return OrderedSearch(fileSystem_, inputs_, folding_, threads_, limits_).Run(sink, stop);
+}
+
+SearchEnd FolderSearch::RunOnThisThread(HitSink& sink, const StopRequest& stop) {
+  StoppableFileSystem files(fileSystem_, stop);
+  LineScanner scanner(files, inputs_.SearchText, inputs_.CaseSensitive, folding_);
+  ScanEachFile visitor(scanner, sink, stop);
+  FolderWalk(files, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
+  return stop.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
+}
+
+}  // namespace korvane

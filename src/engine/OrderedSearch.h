@@ -1,0 +1,75 @@
+// The search on several threads with the single-threaded search's output: a
+// walker thread runs the walk and numbers the files it finds, workers scan
+// them ahead, and the calling thread hands each file's hits to the sink in the
+// walk's order, starting a file's hits while the file is still being scanned.
+// Work ahead of the sink is bounded by SearchLimits: the walker waits when too
+// many files are undelivered, a worker when too many hits are.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "FolderSearch.h"
+#include "HitChunk.h"
+#include "StoppableFileSystem.h"
+
+namespace korvane {
+
+class OrderedSearch {
+ public:
+  OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
+                const CaseFolding& folding, unsigned workers, const SearchLimits& limits);
+  OrderedSearch(const OrderedSearch&) = delete;
+  OrderedSearch& operator=(const OrderedSearch&) = delete;
+
+  SearchEnd Run(HitSink& sink, const StopRequest& stop);
+
+ private:
+  // One file of the walk, from the moment the walker finds it until its hits
+  // have all been delivered.
+  struct Slot {
+    std::string Path;
+    std::deque<HitChunk> Chunks;  // found, not yet delivered
+    size_t Bytes = 0;             // of Chunks
+    bool Done = false;            // scanned to its end (or to an error)
+    std::exception_ptr Error;     // what ended its scan, if anything did
+  };
+  class ChunkSink;
+  class WorkerFiles;
+  class ThreadGroup;
+  struct Abandoned {};  // unwinds a thread once the search is being torn down
+
+  void Walk();
+  void Work();
+  void Enqueue(const std::string& path);
+  void Publish(Slot& slot, HitChunk&& chunk);
+  void Deliver(HitSink& sink, const StopRequest& stop);
+  void Abandon();
+
+  FileSystem& inner_;
+  const FolderSearchInputs& inputs_;
+  const CaseFolding& folding_;
+  const unsigned workers_;
+  const SearchLimits limits_;
+  StopRequest abandoned_;                 // set with abandonedUnderLock_, read lock-free by reads
+  StoppableFileSystem* files_ = nullptr;  // during Run
+
+  std::mutex mutex_;
+  std::condition_variable jobReady_;         // workers: a file to scan, or the end
+  std::condition_variable progress_;         // the delivery: hits, a finished file, the end
+  std::condition_variable room_;             // walker and workers: the delivery moved on
+  std::deque<std::unique_ptr<Slot>> slots_;  // undelivered files in walk order
+  std::deque<Slot*> jobs_;                   // files no worker has taken yet
+  size_t bufferedBytes_ = 0;
+  bool walkDone_ = false;
+  std::exception_ptr walkError_;    // ends the hits, after every file found before it
+  std::exception_ptr workerError_;  // a worker that could not start
+  bool abandonedUnderLock_ = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,281 @@
+// The window while a search runs off its thread: it answers every message,
+// shows rows as they are found, takes no input, and closes cleanly when asked
+// to in the middle of a run. Compiled with CP932, like the program.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "WindowDriver.h"
+#include "WindowTest.h"
+#include "app/SrchFrmF.h"
+#include "support/TempFolder.h"
+
+namespace korvane {
+namespace {
+
+using test::ListCount;
+using test::Pump;
+using test::TypeInto;
+
+const std::string kFound = "個の文字列が見つかりました";
+constexpr LONGLONG kGiB = 1LL << 30;
+
+// `head`, then a hole up to `size` bytes (read as NUL bytes, stored as
+// nothing), then `tail`. A line of the tail is found only after a line feed:
+// the NUL bytes before it cut the text of its piece.
+std::string WriteSparseFile(const test::TempFolder& root, const std::string& name,
+                            const std::string& head, LONGLONG size, const std::string& tail) {
+  const std::string path = root.WriteFile(name, "");
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, head.data(), static_cast<DWORD>(head.size()), &written, nullptr);
+  LARGE_INTEGER at;
+  at.QuadPart = size - static_cast<LONGLONG>(tail.size());
+  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+  WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr);
+  CloseHandle(file);
+  return path;
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Runs `action` once, from the first tick of a timer that finds the window
+// disabled, that is from inside the run.
+class DuringRun {
+ public:
+  DuringRun(HWND window, std::function<void()> action) {
+    window_ = window;
+    action_ = std::move(action);
+    done_ = false;
+    timer_ = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (done_ || IsWindowEnabled(window_)) return;
+      done_ = true;
+      action_();
+    });
+  }
+  ~DuringRun() { KillTimer(nullptr, timer_); }
+  bool Done() const { return done_; }
+
+ private:
+  static inline HWND window_;
+  static inline std::function<void()> action_;
+  static inline bool done_;
+  UINT_PTR timer_;
+};
+
+// Sends the window a message every few milliseconds from another thread and
+// keeps the longest wait for an answer while the window is disabled, and the
+// largest row count seen meanwhile.
+class Probe {
+ public:
+  Probe(HWND window, HWND list) {
+    thread_ = std::thread([this, window, list] {
+      LARGE_INTEGER frequency;
+      QueryPerformanceFrequency(&frequency);
+      while (!stop_) {
+        LARGE_INTEGER before, after;
+        const bool busy = !IsWindowEnabled(window);
+        QueryPerformanceCounter(&before);
+        DWORD_PTR rows = 0;
+        SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 30000, &rows);
+        QueryPerformanceCounter(&after);
+        if (busy && !IsWindowEnabled(window)) {
+          const double ms = (after.QuadPart - before.QuadPart) * 1000.0 / frequency.QuadPart;
+          longest_ = std::max(longest_.load(), ms);
+          ++answered_;
+          rowsSeen_.push_back(static_cast<int>(rows));
+        }
+        Sleep(5);
+      }
+    });
+  }
+  ~Probe() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  double Longest() const { return longest_; }
+  int Answered() const { return answered_; }
+  const std::vector<int>& RowsSeen() const { return rowsSeen_; }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<double> longest_{0};
+  std::atomic<int> answered_{0};
+  std::vector<int> rowsSeen_;  // read after Stop
+};
+
+class SearchRun : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    OpenWindow();
+  }
+  void Start(const std::string& text, const std::string& folder) {
+    TypeInto(form_->cmbFindText->Handle(), text);
+    TypeInto(form_->cmbDir->Handle(), folder);
+    SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
+  }
+  // Runs a search with the probe on; prints and returns the longest wait.
+  double MeasureRun(const char* what, const std::string& text, const std::string& folder,
+                    int expectedRows) {
+    TypeInto(form_->cmbFindText->Handle(), text);
+    TypeInto(form_->cmbDir->Handle(), folder);
+    Probe probe(form_->Handle(), form_->ListView1->Handle());
+    const DWORD start = GetTickCount();
+    const test::DialogSeen dialog =
+        test::AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
+    const DWORD elapsed = GetTickCount() - start;
+    probe.Stop();
+    EXPECT_FALSE(dialog.seen);
+    std::printf("[ figure   ] %s: run %lu ms, %d messages answered, longest wait %.1f ms\n", what,
+                elapsed, probe.Answered(), probe.Longest());
+    RecordProperty(std::string(what) + " longest wait ms", static_cast<int>(probe.Longest()));
+    EXPECT_EQ(ListCount(form_->ListView1->Handle()), expectedRows);
+    EXPECT_EQ(form_->StatusBar1->SimpleText(), std::to_string(expectedRows) + kFound);
+    EXPECT_GT(probe.Answered(), 0);
+    // Rows were shown while the run went on.
+    const auto& seen = probe.RowsSeen();
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                            [&](int rows) { return rows > 0 && rows < expectedRows; }));
+    return probe.Longest();
+  }
+};
+
+// The bound is far above the figure, so that a busy machine cannot make the
+// test fail; the figure itself is what docs/benchmarks.md records.
+constexpr double kGenerousBound = 2000;
+
+TEST_F(SearchRun, AnswersItsMessagesDuringAHugeFileAndAFlatFolder) {
+  test::TempFolder root;
+  const std::string head = Repeat("hit\r\n", 1000);
+  WriteSparseFile(root, "huge/one.txt", head, kGiB, "\r\nlast hit\r\n");
+  SendMessageA(form_->SubDirCheck->Handle(), BM_CLICK, 0, 0);  // flat walks only
+  EXPECT_LT(MeasureRun("1 GiB file, case-blind", "HIT", root.PathOf("huge"), 1001), kGenerousBound);
+
+  // Straight through the system, the quickest way to make many files here.
+  const std::string flat = root.MakeFolder("flat");
+  const DWORD making = GetTickCount();
+  for (int i = 0; i < 20000; ++i) {
+    const std::string path = flat + "\\f" + std::to_string(i) + ".txt";
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const char* text = i % 4 == 0 ? "a hit\r\n" : "none\r\n";
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+    CloseHandle(file);
+  }
+  std::printf("[ figure   ] 20,000 files made in %lu ms\n", GetTickCount() - making);
+  EXPECT_LT(MeasureRun("20,000 files in one folder", "HIT", root.PathOf("flat"), 5000),
+            kGenerousBound);
+}
+
+TEST_F(SearchRun, NoInputReachesTheWindowDuringARun) {
+  test::TempFolder root;
+  WriteSparseFile(root, "one.txt", "hit\n", kGiB / 2, "\nhit\n");
+  const std::string other = root.MakeFolder("other");
+  const HWND edit = FindWindowExA(form_->cmbFindText->Handle(), nullptr, "Edit", nullptr);
+  const bool caseFlag = form_->CaseSenseCheck->Checked();
+  DuringRun inputs(form_->Handle(), [&] {
+    PostMessageA(edit, WM_CHAR, 'x', 1);
+    PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
+    PostMessageA(form_->btnNew->Handle(), BM_CLICK, 0, 0);
+    PostMessageA(form_->CaseSenseCheck->Handle(), BM_CLICK, 0, 0);
+    PostMessageA(form_->CancelBtn->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(form_->CancelBtn->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    // Commands as a control would send them, bypassing the queue.
+    SendMessageA(form_->Handle(), WM_COMMAND,
+                 MAKEWPARAM(GetDlgCtrlID(form_->btnNew->Handle()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(form_->btnNew->Handle()));
+    SendMessageA(form_->Handle(), WM_COMMAND, IDCANCEL, 0);
+    // A folder dropped from the shell.
+    const size_t size = sizeof(DROPFILES) + other.size() + 2;
+    const HGLOBAL memory = GlobalAlloc(GHND, size);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), other.c_str(), other.size() + 1);
+    GlobalUnlock(memory);
+    PostMessageA(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  });
+  Start("hit", root.Path());
+  Pump();
+  ASSERT_TRUE(inputs.Done());
+  ASSERT_TRUE(IsWindow(form_->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
+  EXPECT_EQ(form_->cmbFindText->Text(), "hit");
+  EXPECT_EQ(form_->cmbDir->Text(), root.Path());
+  EXPECT_EQ(form_->CaseSenseCheck->Checked(), caseFlag);
+  EXPECT_EQ(ListCount(form_->ListView1->Handle()), 2);
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), "2" + kFound);
+  // One run, one history entry.
+  EXPECT_EQ(form_->cmbDir->Items().Count(), 1);
+}
+
+TEST_F(SearchRun, CloseRequestDuringARunStopsItThenCloses) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> request;
+  };
+  const Case cases[] = {
+      {"WM_CLOSE from another program", [](HWND w) { PostMessageA(w, WM_CLOSE, 0, 0); }},
+      {"the session ends",
+       [](HWND w) {
+         SendMessageA(w, WM_QUERYENDSESSION, 0, 0);
+         SendMessageA(w, WM_ENDSESSION, TRUE, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    if (!form_) OpenWindow();
+    test::TempFolder root;
+    const std::string huge = WriteSparseFile(root, "one.txt", "hit\n", 4 * kGiB, "\nhit\n");
+    bool fileClosed = false;
+    DuringRun request(form_->Handle(), [&] {
+      c.request(form_->Handle());
+      if (std::string(c.name) == "the session ends") {
+        // The process may end now: the search must have let go of the file.
+        const HANDLE file = CreateFileA(huge.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        fileClosed = file != INVALID_HANDLE_VALUE;
+        if (fileClosed) CloseHandle(file);
+      } else {
+        fileClosed = true;
+      }
+    });
+    const HWND window = form_->Handle();
+    const DWORD start = GetTickCount();
+    Start("hit", root.Path());
+    const DWORD elapsed = GetTickCount() - start;
+    Pump();
+    EXPECT_TRUE(request.Done()) << c.name;
+    EXPECT_TRUE(fileClosed) << c.name;
+    EXPECT_FALSE(IsWindow(window)) << c.name;
+    // Stopped, not run to its end: the last line of 4 GiB was never reached.
+    EXPECT_LT(form_->ListView1->Items().Count(), 2u) << c.name << " " << elapsed << " ms";
+    // A run cut short writes no history.
+    EXPECT_EQ(GetFileAttributesA(test::BesideExecutable("holder.rrk").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    form_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,355 @@
+// The search entry point on real trees: the rows of every thread count are
+// the single-threaded rows, byte for byte and in order, whatever the files
+// hold and however small the room ahead of the delivery; stops and errors end
+// the search with every file and enumeration closed.
+#include "engine/FolderSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/HitQueue.h"
+#include "engine/LineScanner.h"
+#include "platform/Platform.h"
+#include "support/CountingFileSystem.h"
+#include "support/RecordingSink.h"
+#include "support/SearchRun.h"
+#include "support/TempFolder.h"
+
+namespace korvane {
+namespace {
+
+using test::CountingFileSystem;
+using test::RecordingSink;
+using test::Row;
+
+constexpr unsigned kThreadCounts[] = {1, 2, 8};
+
+// Room for a handful of files and a few hits only: every wait of the workers
+// and the walker is taken many times over.
+constexpr SearchLimits kTightLimits{4, 2048, 256};
+
+std::string SystemPath(std::string path) {
+  for (char& c : path) c = c == '\\' ? '/' : c;
+  return path;
+}
+
+std::vector<Row> Search(FileSystem& files, const std::string& folder, const std::string& text,
+                        bool caseSensitive, unsigned threads, SearchLimits limits = {},
+                        bool subfolders = true) {
+  RecordingSink sink;
+  FolderSearch search(files, FolderSearchInputs{folder, "*.*", text, caseSensitive, subfolders},
+                      AnsiCaseFolding(), threads, limits);
+  EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+  return sink.rows;
+}
+
+// Many small files over a few levels, two large ones, one whose every line
+// is a hit, empty files, CR LF and long lines, a Ctrl-Z and NUL bytes.
+void WriteMixedTree(const test::TempFolder& root) {
+  for (int d = 0; d < 6; ++d) {
+    for (int f = 0; f < 40; ++f) {
+      const std::string name = "d" + std::to_string(d) + "/s" + std::to_string(d % 2) + "/f" +
+                               std::to_string(f) + ".txt";
+      std::string text;
+      for (int line = 0; line < f % 7; ++line) {
+        text += (line + f) % 3 == 0 ? "a Hit here\r\n" : "nothing\n";
+      }
+      root.WriteFile(name, text);
+    }
+    root.WriteFile("d" + std::to_string(d) + "/empty.txt", "");
+  }
+  std::string large;
+  for (int line = 0; line < 40000; ++line) {
+    large += line % 997 == 0 ? "x hit " + std::to_string(line) + "\n" : "filler line of text\n";
+  }
+  root.WriteFile("large1.txt", large);
+  root.WriteFile("d3/large2.txt", large + std::string(5000, 'h') + "hit\n");
+  std::string everyLine;
+  for (int line = 0; line < 30000; ++line) everyLine += "HIT " + std::to_string(line) + "\n";
+  root.WriteFile("d1/every.txt", everyLine);
+  const char odd[] = "hit\0hidden hit\nhit before\x1a hit after\n";
+  root.WriteFile("d2/odd.txt", std::string(odd, sizeof odd - 1));
+}
+
+TEST(FolderSearch, EveryThreadCountGivesTheSingleThreadedRows) {
+  test::TempFolder root;
+  WriteMixedTree(root);
+  const auto files = CreateFileSystem();
+  for (const bool caseSensitive : {true, false}) {
+    // The single-threaded search is the walk and the scan as they always were.
+    test::SearchRun plain(*files, "hit");
+    const std::vector<Row> reference = Search(*files, root.Path(), "hit", caseSensitive, 1);
+    if (caseSensitive) {
+      EXPECT_EQ(reference, plain.Walk(root.Path()));
+    }
+    ASSERT_GT(reference.size(), caseSensitive ? 50u : 30000u);
+    for (const unsigned threads : kThreadCounts) {
+      for (const SearchLimits& limits : {SearchLimits{}, kTightLimits}) {
+        EXPECT_EQ(Search(*files, root.Path(), "hit", caseSensitive, threads, limits), reference)
+            << threads << " threads, case " << caseSensitive << ", " << limits.FilesAhead
+            << " files ahead";
+      }
+    }
+  }
+  // Every piece a row: the most hits a tree can give.
+  const std::vector<Row> all = Search(*files, root.Path(), "", true, 1);
+  for (const unsigned threads : kThreadCounts) {
+    EXPECT_EQ(Search(*files, root.Path(), "", true, threads, kTightLimits), all) << threads;
+  }
+}
+
+TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {
+  test::TempFolder root;
+  for (int i = 0; i < 30; ++i) root.WriteFile("f" + std::to_string(i) + ".txt", "hit\n");
+  const std::string locked = root.WriteFile("sub/locked.txt", "hit\n");
+  const std::string gone = root.WriteFile("sub/gone.txt", "hit\n");
+  root.WriteFile("sub/kept.txt", "hit\n");
+  const auto real = CreateFileSystem();
+  for (const unsigned threads : kThreadCounts) {
+    // Removed between the enumeration and the scan: the walker runs ahead, so
+    // the file is gone before any worker opens it.
+    const std::string gonePath = SystemPath(gone);
+    root.WriteFile("sub/gone.txt", "hit\n");
+    CountingFileSystem files(*real);
+    files.locked = {locked};
+    files.onDelivered["gone.txt"] = [&] { std::filesystem::remove(gonePath); };
+    const std::vector<Row> rows = Search(files, root.Path(), "hit", true, threads, kTightLimits);
+    EXPECT_EQ(rows.size(), 31u) << threads;
+    for (const Row& row : rows) {
+      EXPECT_NE(row.Path, locked);
+      EXPECT_NE(row.Path, gone);
+    }
+    EXPECT_EQ(files.openFiles, 0);
+    EXPECT_EQ(files.openEnumerations, 0);
+  }
+}
+
+// A sink that stops the search, or throws, at a given hit.
+class InterruptingSink final : public HitSink {
+ public:
+  InterruptingSink(size_t at, StopRequest* stop) : at_(at), stop_(stop) {}
+  void Add(const SearchHit& hit) override {
+    if (rows.size() == at_) {
+      if (!stop_) throw std::runtime_error("sink failed");
+      stop_->Request();
+    }
+    rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
+  }
+  std::vector<Row> rows;
+
+ private:
+  size_t at_;
+  StopRequest* stop_;
+};
+
+TEST(FolderSearch, StopAndSinkErrorCloseEverythingAndKeepTheOrder) {
+  test::TempFolder root;
+  WriteMixedTree(root);
+  const auto real = CreateFileSystem();
+  const std::vector<Row> all = Search(*real, root.Path(), "hit", false, 1);
+  for (const unsigned threads : kThreadCounts) {
+    for (const size_t at : {size_t{0}, size_t{10}, all.size() / 2}) {
+      CountingFileSystem files(*real);
+      FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                          AnsiCaseFolding(), threads, kTightLimits);
+      StopRequest stop;
+      InterruptingSink stopping(at, &stop);
+      EXPECT_EQ(search.Run(stopping, stop), SearchEnd::Stopped);
+      // What came before the stop is the start of the full rows.
+      ASSERT_LE(stopping.rows.size(), all.size());
+      EXPECT_TRUE(std::equal(stopping.rows.begin(), stopping.rows.end(), all.begin()));
+      EXPECT_EQ(files.openFiles, 0);
+      EXPECT_EQ(files.openEnumerations, 0);
+
+      InterruptingSink failing(at, nullptr);
+      EXPECT_THROW(search.Run(failing), std::runtime_error);
+      EXPECT_EQ(failing.rows, std::vector<Row>(all.begin(), all.begin() + at));
+      EXPECT_EQ(files.openFiles, 0);
+      EXPECT_EQ(files.openEnumerations, 0);
+    }
+  }
+}
+
+// An error raised while a file is opened or a folder is listed reaches the
+// caller after exactly the rows that come before it in walk order.
+TEST(FolderSearch, ErrorsOfTheScanAndTheWalkArriveInWalkOrder) {
+  test::TempFolder root;
+  WriteMixedTree(root);
+  const auto real = CreateFileSystem();
+  struct Case {
+    std::string failingFile, failingFolder;
+  };
+  const Case cases[] = {{root.PathOf("d1/every.txt"), ""},
+                        {root.PathOf("d4/s0/f3.txt"), ""},
+                        {"", root.PathOf("d2/s0/*.*")},
+                        {"", root.PathOf("d5/*.*")}};
+  for (const Case& c : cases) {
+    std::vector<Row> reference;
+    for (const unsigned threads : kThreadCounts) {
+      CountingFileSystem files(*real);
+      if (!c.failingFile.empty()) files.failing = {c.failingFile};
+      if (!c.failingFolder.empty()) files.failingFolders = {c.failingFolder};
+      FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                          AnsiCaseFolding(), threads, kTightLimits);
+      RecordingSink sink;
+      EXPECT_THROW(search.Run(sink), std::runtime_error) << c.failingFile << c.failingFolder;
+      if (threads == 1) reference = sink.rows;
+      EXPECT_FALSE(reference.empty());
+      EXPECT_EQ(sink.rows, reference) << threads << " " << c.failingFile << c.failingFolder;
+      EXPECT_EQ(files.openFiles, 0);
+      EXPECT_EQ(files.openEnumerations, 0);
+    }
+  }
+}
+
+// A file with more hits than the room ahead: its first hits are delivered
+// while it is still open, and no more files are opened than the room allows.
+TEST(FolderSearch, AFileOfManyHitsStreamsAndTheWorkAheadIsBounded) {
+  test::TempFolder root;
+  std::string lines;
+  for (int line = 0; line < 20000; ++line) lines += "hit\n";
+  root.WriteFile("a-many.txt", lines);
+  for (int i = 0; i < 50; ++i) root.WriteFile("b" + std::to_string(i) + ".txt", "hit\n");
+  const auto real = CreateFileSystem();
+  for (const unsigned threads : {2u, 8u}) {
+    CountingFileSystem files(*real);
+    FolderSearch search(files, FolderSearchInputs{root.Path(), "a-*", "hit", true, false},
+                        AnsiCaseFolding(), threads, kTightLimits);
+    struct FirstHitSink final : HitSink {
+      explicit FirstHitSink(CountingFileSystem& files) : files(files) {}
+      void Add(const SearchHit&) override {
+        if (count++ == 0) openAtFirstHit = files.openFiles;
+      }
+      CountingFileSystem& files;
+      int count = 0;
+      int openAtFirstHit = -1;
+    } first(files);
+    search.Run(first);
+    EXPECT_EQ(first.count, 20000);
+    EXPECT_EQ(first.openAtFirstHit, 1) << threads;
+
+    // The delivery stalls at the first hit; the workers may not get further
+    // than the few files the limits allow.
+    CountingFileSystem all(*real);
+    FolderSearch wide(all, FolderSearchInputs{root.Path(), "b*", "hit", true, false},
+                      AnsiCaseFolding(), threads, kTightLimits);
+    struct StallingSink final : HitSink {
+      explicit StallingSink(CountingFileSystem& files) : files(files) {}
+      void Add(const SearchHit&) override {
+        if (count++ == 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          openedWhileStalled = files.filesOpened;
+        }
+      }
+      CountingFileSystem& files;
+      int count = 0;
+      int openedWhileStalled = 0;
+    } stalling(all);
+    wide.Run(stalling);
+    EXPECT_EQ(stalling.count, 50);
+    EXPECT_LE(stalling.openedWhileStalled, static_cast<int>(kTightLimits.FilesAhead));
+  }
+}
+
+// A file whose second block can be read only once its first hit has been
+// delivered: the hit must not wait for the end of the file.
+TEST(FolderSearch, AHitNearTheStartOfALongFileIsNotHeldBack) {
+  test::TempFolder root;
+  root.WriteFile("long.txt", "hit\n" + std::string(LineScanner::kDefaultBlockSize * 3, 'x'));
+  const auto real = CreateFileSystem();
+
+  class GatedFileSystem final : public FileSystem {
+   public:
+    explicit GatedFileSystem(FileSystem& inner) : inner_(inner) {}
+    std::mutex mutex;
+    std::condition_variable delivered;
+    bool hitDelivered = false;
+    bool gateTimedOut = false;
+
+    std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
+      return inner_.Enumerate(pattern);
+    }
+    bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
+    std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+      return std::make_unique<File>(inner_.OpenForReading(path), *this);
+    }
+
+   private:
+    struct File final : InputFile {
+      File(std::unique_ptr<InputFile> inner, GatedFileSystem& owner)
+          : inner(std::move(inner)), owner(owner) {}
+      std::ptrdiff_t Read(char* buffer, size_t capacity) override {
+        if (reads++ == 1) {
+          std::unique_lock<std::mutex> lock(owner.mutex);
+          owner.gateTimedOut = !owner.delivered.wait_for(lock, std::chrono::seconds(5),
+                                                         [&] { return owner.hitDelivered; });
+        }
+        return inner->Read(buffer, capacity);
+      }
+      std::unique_ptr<InputFile> inner;
+      GatedFileSystem& owner;
+      int reads = 0;
+    };
+    FileSystem& inner_;
+  };
+
+  for (const unsigned threads : kThreadCounts) {
+    GatedFileSystem files(*real);
+    struct OpeningSink final : HitSink {
+      explicit OpeningSink(GatedFileSystem& files) : files(files) {}
+      void Add(const SearchHit&) override {
+        ++count;
+        std::lock_guard<std::mutex> lock(files.mutex);
+        files.hitDelivered = true;
+        files.delivered.notify_all();
+      }
+      GatedFileSystem& files;
+      int count = 0;
+    } sink(files);
+    FolderSearch(files, FolderSearchInputs{root.Path(), "*.*", "hit", true, false},
+                 AnsiCaseFolding(), threads)
+        .Run(sink);
+    EXPECT_EQ(sink.count, 1);
+    EXPECT_FALSE(files.gateTimedOut) << threads;
+  }
+}
+
+TEST(HitQueue, HandsHitsOnInOrderAndWaitsWhenFull) {
+  HitQueue queue(64);
+  std::thread producer([&] {
+    for (int i = 0; i < 1000; ++i) {
+      const std::string path = "p" + std::to_string(i / 10);
+      queue.Add(SearchHit{path, i, "text " + std::to_string(i)});
+    }
+  });
+  int next = 0;
+  while (next < 1000) {
+    const HitChunk batch = queue.Take();
+    EXPECT_LE(batch.Bytes(), 64u + 64u);
+    for (size_t i = 0; i < batch.Count(); ++i, ++next) {
+      const SearchHit hit = batch.Hit(i);
+      ASSERT_EQ(hit.LineNumber, next);
+      EXPECT_EQ(hit.Path, "p" + std::to_string(next / 10));
+      EXPECT_EQ(hit.LineText, "text " + std::to_string(next));
+    }
+  }
+  producer.join();
+
+  // Abandoned, it no longer waits: the producer ends although nobody takes.
+  HitQueue abandoned(16);
+  std::thread stuck([&] {
+    for (int i = 0; i < 100; ++i) abandoned.Add(SearchHit{"p", i, "some text"});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  abandoned.Abandon();
+  stuck.join();
+}
+
+}  // namespace
+}  // namespace korvane
