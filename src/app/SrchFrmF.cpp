@@ -136,12 +136,14 @@ void TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
     BackgroundSearch*& run;
     ~EndOfRun() { run = nullptr; }
   } endOfRun{run_};
-  search.Run(Handle(), [this](const HitChunk& found) {
-    for (size_t i = 0; i < found.Count(); ++i) {
-      const SearchHit hit = found.Hit(i);
-      ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText);
-    }
-  });
+  search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
+}
+
+void TForm1::SearchFile(const HitChunk& found) {
+  for (size_t i = 0; i < found.Count(); ++i) {
+    const SearchHit hit = found.Hit(i);
+    ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText);
+  }
 }
 
 void TForm1::LoadHistory() {

@@ -7,6 +7,7 @@
 
 #include "engine/FileSystem.h"
 #include "engine/History.h"
+#include "engine/HitChunk.h"
 #include "ui/Forms.h"
 
 namespace korvane {
@@ -57,6 +58,10 @@ class TForm1 : public ui::TForm {
   // of every matching file, in the walk's order, while the window goes on
   // answering its messages. Returns when the search has ended.
   void SearchFolder(const std::string& folder, const std::string& mask);
+  // Adds a row for every line of a file that holds the search text, as the
+  // search delivers them: the file's hits, or for a file of many hits the next
+  // part of them.
+  void SearchFile(const HitChunk& found);
 
   // The shell's file-drop message: a dropped folder goes into the folder box.
   void WMDropFiles(const ui::TMessage& message);

@@ -24,15 +24,11 @@ namespace {
 
 using test::AnswerDialog;
 using test::DialogSeen;
+using test::kFound;
 using test::ListCount;
 using test::ListRow;
 using test::Pump;
 using test::TypeInto;
-
-// "個の文字列が見つかりました"
-const std::string kFound =
-    "\x8c\xc2\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82"
-    "\xb5\x82\xbd";
 
 class MainWindow : public test::WindowTest {
  protected:

@@ -22,11 +22,11 @@
 namespace korvane {
 namespace {
 
+using test::kFound;
 using test::ListCount;
 using test::Pump;
 using test::TypeInto;
 
-const std::string kFound = "個の文字列が見つかりました";
 constexpr LONGLONG kGiB = 1LL << 30;
 
 // `head`, then a hole up to `size` bytes (read as NUL bytes, stored as

@@ -13,6 +13,11 @@
 
 namespace korvane::test {
 
+// What the status bar shows after the count: "個の文字列が見つかりました"
+inline const std::string kFound =
+    "\x8c\xc2\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82"
+    "\xb5\x82\xbd";
+
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
