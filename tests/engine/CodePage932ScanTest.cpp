@@ -9,9 +9,8 @@
 #include "engine/LineScanner.h"
 #include "support/Foldings.h"
 #include "support/LoopLevels.h"
-#include "support/MemoryFileSystem.h"
-#include "support/RecordingSink.h"
 #include "support/ReferenceScan.h"
+#include "support/ScanOneFile.h"
 
 namespace korvane {
 namespace {
@@ -20,6 +19,7 @@ using test::CodePage932;
 using test::Name;
 using test::ReferenceScan;
 using test::Row;
+using test::Rows;
 using test::SimdLevels;
 using test::SimdLevelScope;
 
@@ -44,19 +44,7 @@ const size_t kBlockSizes[] = {1, 2, 7, 64, 1023, 1024, 4096, LineScanner::kDefau
 
 std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, bool caseSensitive,
                       size_t blockSize) {
-  test::MemoryFileSystem files;
-  files.Add("f", bytes);
-  test::RecordingSink sink;
-  LineScanner(files, searchText, caseSensitive, CodePage932().engine, blockSize)
-      .SearchFile("f", sink);
-  EXPECT_EQ(files.OpenFiles(), 0);
-  return sink.rows;
-}
-
-std::vector<Row> Rows(std::initializer_list<std::pair<int64_t, std::string>> rows) {
-  std::vector<Row> result;
-  for (const auto& [number, text] : rows) result.push_back(Row{"f", number, text});
-  return result;
+  return test::ScanOneFile(bytes, searchText, caseSensitive, CodePage932().engine, blockSize);
 }
 
 struct Case {

@@ -12,6 +12,7 @@
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceScan.h"
+#include "support/ScanOneFile.h"
 
 namespace korvane {
 namespace {
@@ -25,6 +26,7 @@ using test::Name;
 using test::RecordingSink;
 using test::ReferenceScan;
 using test::Row;
+using test::Rows;
 using test::SimdLevels;
 using test::SimdLevelScope;
 
@@ -34,19 +36,7 @@ std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, b
                       size_t blockSize = LineScanner::kDefaultBlockSize,
                       const CaseFolding& folding = CaseFolding::AsciiLetters(),
                       size_t readLimit = static_cast<size_t>(-1)) {
-  MemoryFileSystem files;
-  files.Add("f", bytes);
-  files.SetReadLimit(readLimit);
-  RecordingSink sink;
-  LineScanner(files, searchText, caseSensitive, folding, blockSize).SearchFile("f", sink);
-  EXPECT_EQ(files.OpenFiles(), 0);
-  return sink.rows;
-}
-
-std::vector<Row> Rows(std::initializer_list<std::pair<int64_t, std::string>> rows) {
-  std::vector<Row> result;
-  for (const auto& [number, text] : rows) result.push_back(Row{"f", number, text});
-  return result;
+  return test::ScanOneFile(bytes, searchText, caseSensitive, folding, blockSize, readLimit);
 }
 
 struct ReaderCase {
