@@ -107,7 +107,6 @@ SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
 
 void OrderedSearch::Abandon() {
   std::lock_guard<std::mutex> lock(mutex_);
-  abandonedUnderLock_ = true;
   abandoned_.Request();
   jobReady_.notify_all();
   progress_.notify_all();
@@ -139,8 +138,8 @@ void OrderedSearch::Enqueue(const std::string& path) {
   auto slot = std::make_unique<Slot>();
   slot->Path = path;
   std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [&] { return abandonedUnderLock_ || slots_.size() < limits_.FilesAhead; });
-  if (abandonedUnderLock_) throw Abandoned();
+  room_.wait(lock, [&] { return abandoned_.Requested() || slots_.size() < limits_.FilesAhead; });
+  if (abandoned_.Requested()) throw Abandoned();
   jobs_.push_back(slot.get());
   slots_.push_back(std::move(slot));
   jobReady_.notify_one();
@@ -161,8 +160,8 @@ void OrderedSearch::Work() {
     Slot* slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      jobReady_.wait(lock, [&] { return abandonedUnderLock_ || !jobs_.empty() || walkDone_; });
-      if (abandonedUnderLock_ || jobs_.empty()) return;
+      jobReady_.wait(lock, [&] { return abandoned_.Requested() || !jobs_.empty() || walkDone_; });
+      if (abandoned_.Requested() || jobs_.empty()) return;
       slot = jobs_.front();
       jobs_.pop_front();
     }
@@ -171,7 +170,6 @@ void OrderedSearch::Work() {
       ChunkSink sink(*this, *slot);
       files.sink = &sink;
       scanner->SearchFile(slot->Path, sink);
-      files.sink = nullptr;
       sink.Flush();
     } catch (const Abandoned&) {
       return;
@@ -195,11 +193,11 @@ void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk) {
   const size_t headAhead = std::max(limits_.BufferedBytes / 4, limits_.ChunkBytes);
   std::unique_lock<std::mutex> lock(mutex_);
   room_.wait(lock, [&] {
-    if (abandonedUnderLock_) return true;
+    if (abandoned_.Requested()) return true;
     if (slots_.front().get() == &slot) return slot.Bytes < headAhead;
     return bufferedBytes_ == 0 || bufferedBytes_ + bytes <= limits_.BufferedBytes;
   });
-  if (abandonedUnderLock_) throw Abandoned();
+  if (abandoned_.Requested()) throw Abandoned();
   slot.Chunks.push_back(std::move(chunk));
   slot.Bytes += bytes;
   bufferedBytes_ += bytes;

@@ -56,7 +56,9 @@ class OrderedSearch {
   const CaseFolding& folding_;
   const unsigned workers_;
   const SearchLimits limits_;
-  StopRequest abandoned_;                 // set with abandonedUnderLock_, read lock-free by reads
+  // Set under mutex_ (so waits on the conditions see it) and read without it by
+  // the files' reads.
+  StopRequest abandoned_;
   StoppableFileSystem* files_ = nullptr;  // during Run
 
   std::mutex mutex_;
@@ -69,7 +71,6 @@ class OrderedSearch {
   bool walkDone_ = false;
   std::exception_ptr walkError_;    // ends the hits, after every file found before it
   std::exception_ptr workerError_;  // a worker that could not start
-  bool abandonedUnderLock_ = false;
 };
 
 }  // namespace korvane

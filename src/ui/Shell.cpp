@@ -5,31 +5,24 @@
 namespace korvane::ui {
 namespace {
 
+// A shell object released by `Release` when this goes.
+template <typename T, auto Release>
+class ShellOwned {
+ public:
+  explicit ShellOwned(T value) : value_(value) {}
+  ~ShellOwned() { Release(value_); }
+  ShellOwned(const ShellOwned&) = delete;
+  ShellOwned& operator=(const ShellOwned&) = delete;
+  T Get() const { return value_; }
+
+ private:
+  T value_;
+};
+
 // An item identifier list of the shell, released with the shell's allocator.
-class ItemIdList {
- public:
-  explicit ItemIdList(PIDLIST_ABSOLUTE list) : list_(list) {}
-  ~ItemIdList() { CoTaskMemFree(list_); }
-  ItemIdList(const ItemIdList&) = delete;
-  ItemIdList& operator=(const ItemIdList&) = delete;
-  PIDLIST_ABSOLUTE Get() const { return list_; }
-
- private:
-  PIDLIST_ABSOLUTE list_;
-};
-
-// The data of a drop, released when this goes.
-class DropData {
- public:
-  explicit DropData(HDROP drop) : drop_(drop) {}
-  ~DropData() { DragFinish(drop_); }
-  DropData(const DropData&) = delete;
-  DropData& operator=(const DropData&) = delete;
-  HDROP Get() const { return drop_; }
-
- private:
-  HDROP drop_;
-};
+using ItemIdList = ShellOwned<PIDLIST_ABSOLUTE, CoTaskMemFree>;
+// The data of a drop.
+using DropData = ShellOwned<HDROP, DragFinish>;
 
 }  // namespace
 
