@@ -1,5 +1,6 @@
 #include "LineScanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ByteLoops.h"
@@ -100,7 +101,8 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
       from = at + 1;  // runs over the cut of a long line: not in this piece
       continue;
     }
-    if (candidates_ && !FoldsIntoPattern(text + pieceStart, at - pieceStart)) {
+    if (candidates_ &&
+        !FoldsIntoPattern(text + pieceStart, pieceEnd - pieceStart, at - pieceStart)) {
       from = at + 1;
       continue;
     }
@@ -114,7 +116,7 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   piecesBefore += CountPieces(text + counted, length - counted);
 }
 
-bool LineScanner::FoldsIntoPattern(const char* piece, size_t offset) {
+bool LineScanner::FoldsIntoPattern(const char* piece, size_t pieceLength, size_t offset) {
   // Characters start at the piece's start and after every byte that cannot
   // begin a double-byte character: such a byte is a character of its own or
   // ends one. So the folding can start at the last such byte before `offset`
@@ -122,10 +124,13 @@ bool LineScanner::FoldsIntoPattern(const char* piece, size_t offset) {
   const CodePage& characters = folding_.Characters();
   size_t start = offset;
   while (start > 0 && characters.IsLeadByte(static_cast<unsigned char>(piece[start - 1]))) --start;
-  const size_t end = offset + pattern_.size();
+  // The place's last byte may begin a character that the piece goes on with:
+  // folded as a whole, that character can change the byte, so the folding
+  // takes in the byte after it as well.
+  const size_t end = std::min(offset + pattern_.size() + 1, pieceLength);
   folded_.resize(end - start);
   folding_.FoldPieces(piece + start, end - start, folded_.data());
-  return std::string_view(folded_).substr(offset - start) == pattern_;
+  return std::string_view(folded_).substr(offset - start, pattern_.size()) == pattern_;
 }
 
 void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,

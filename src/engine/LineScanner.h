@@ -40,10 +40,10 @@ class LineScanner {
   void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink);
   void ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
                         HitSink& sink);
-  // True when the piece starting at `piece`, lower-cased as it would be
-  // alone, holds the pattern at `offset`, the pattern's end not being beyond
-  // the piece's.
-  bool FoldsIntoPattern(const char* piece, size_t offset);
+  // True when the piece [piece, piece + pieceLength), lower-cased as it
+  // would be alone, holds the pattern at `offset`, the pattern's end not
+  // being beyond the piece's.
+  bool FoldsIntoPattern(const char* piece, size_t pieceLength, size_t offset);
   void Report(const char* piece, size_t pieceLength, int64_t number, const std::string& path,
               HitSink& sink);
 

@@ -39,6 +39,20 @@ using test::SimdLevelScope;
 #define GREEK_A "\x83\x9f"  // Greek Α, lower case 83 bf
 #define GREEK_a "\x83\xbf"  // Greek α
 #define KANJI_A "\x88\x9f"  // 亜: second byte above 0x7f
+// Extension characters (lead bytes FA-FC) and the duplicate codes of some of
+// them (lead bytes ED, EE; 87 for the roman numerals), which the system's
+// lower-casing turns into the FA-FC code (or another character's).
+#define ROMAN_i "\xfa\x40"      // ⅰ
+#define ROMAN_ii "\xfa\x41"     // ⅱ: second byte is A
+#define ROMAN_I "\xfa\x4a"      // Ⅰ, lower case ⅰ
+#define ROMAN_I_NEC "\x87\x54"  // Ⅰ in the NEC row, lower case ⅰ (FA 40)
+#define ROMAN_i_DUP "\xee\xef"  // ⅰ, duplicate code, lower case FA 40
+#define KOU "\xfa\x5c"          // 纊: second byte is a backslash
+#define KOU_DUP "\xed\x40"      // 纊, duplicate code, lower case FA 5C
+#define TAKA "\xfb\xfc"         // 髙
+#define TAKA_DUP "\xee\xe0"     // 髙, duplicate code, lower case FB FC
+#define KURO "\xfc\x4b"         // 黑: second byte is K
+#define DUP_EDED "\xed\xed"     // duplicate code, lower case FB 4C
 
 const size_t kBlockSizes[] = {1, 2, 7, 64, 1023, 1024, 4096, LineScanner::kDefaultBlockSize};
 
@@ -77,6 +91,56 @@ std::vector<Case> Cases() {
       {"candidate straddling the cut", x1021 + FW_K FW_O "\n", FW_k FW_o, {}},
       {"CR LF kept out of the fold", "ab\r\n" FW_K "\r\n", FW_k, Rows({{2, FW_K}})},
       {"pattern ending in a line feed", FW_K "\r\n" FW_K "x\r\n", FW_k "\n", Rows({{1, FW_K}})},
+      // A search text ending in a lone lead byte: in the line that byte may
+      // begin a character with what follows, which then folds as a whole.
+      {"lone lead byte at the end of the search text, paired in the line",
+       std::string(27, '\xed') + "A" KATA_A "\x83\x51",
+       "\xed\xed\xed",
+       {}},
+      {"lone lead byte at the end of the search text and of the line",
+       "\xed\xed\xed\n\xed\xed\xed\xed\n\xed\xed\xed\xed\xed\n", "\xed\xed\xed",
+       Rows({{1, "\xed\xed\xed"}, {3, "\xed\xed\xed\xed\xed"}})},
+      {"lead byte that changes with the byte after the candidate", "x" ROMAN_I_NEC "\nx\x87\n",
+       "X\x87", Rows({{2, "x\x87"}})},
+      {"lead byte of the search text pairing with a letter",
+       "xA" FW_K "\nxA\x82\nxa\x82"
+       "a\n",
+       "A\x82",
+       Rows({{1, "xA" FW_K},
+             {2, "xA\x82"},
+             {3,
+              "xa\x82"
+              "a"}})},
+      // Runs of lead bytes before a candidate: their length decides where
+      // the characters begin.
+      {"even run of lead bytes before a candidate", "\x82\x82" FW_K "\n", FW_k,
+       Rows({{1, "\x82\x82" FW_K}})},
+      {"odd run of lead bytes before a candidate", "\x82\x82\x82" FW_K "\n", FW_k, {}},
+      {"odd run of duplicate lead bytes before a candidate",
+       "\xed\xed\xed" ROMAN_I "\n",
+       ROMAN_i,
+       {}},
+      {"even run of duplicate lead bytes before a candidate", "\xed\xed" ROMAN_I "\n", ROMAN_i,
+       Rows({{1, DUP_EDED ROMAN_I}})},
+      // Duplicate codes in the search text and in the file fold alike.
+      {"roman numeral one in every code",
+       ROMAN_i "\n" ROMAN_I "\n" ROMAN_I_NEC "\n" ROMAN_i_DUP "\n", ROMAN_I,
+       Rows({{1, ROMAN_i}, {2, ROMAN_I}, {3, ROMAN_I_NEC}, {4, ROMAN_i_DUP}})},
+      {"duplicate code as the search text", ROMAN_i "\n" ROMAN_I "\nx\n", ROMAN_i_DUP,
+       Rows({{1, ROMAN_i}, {2, ROMAN_I}})},
+      {"duplicate code of a kanji", "a" TAKA "\nb" TAKA_DUP "\n", TAKA,
+       Rows({{1, "a" TAKA}, {2, "b" TAKA_DUP}})},
+      {"duplicate codes of the same character", KOU_DUP KOU "\n" DUP_EDED "\n", "\xfb\x4c",
+       Rows({{2, DUP_EDED}})},
+      // FA-FC begin characters: their second bytes are no letters and no
+      // separators of their own.
+      {"second byte A after FA", ROMAN_ii "\nA\n", "a", Rows({{2, "A"}})},
+      {"second byte K after FC", KURO "\nk\n", "K", Rows({{2, "k"}})},
+      {"backslash as the second byte after FA", KOU "\n" TAKA "\n", "\\", Rows({{1, KOU}})},
+      {"backslash search text matching a duplicate code's fold", KOU_DUP "\n", "\\",
+       Rows({{1, KOU_DUP}})},
+      {"extension character as the search text", "x" KURO "y\n" KURO "\n", "X" KURO,
+       Rows({{1, "x" KURO "y"}})},
   };
 }
 
