@@ -63,6 +63,13 @@ TEST(FolderTextParseShiftJis, SecondByteBackslashIsPartOfTheName) {
       // A wildcard mask ending in ソ: its 0x5C is no separator.
       {"C:\\dir\\*\x83\x5c", "C:\\dir\\", "*\x83\x5c"},
       {"C:\\\x83\x5c\\a\x95\x5c*", "C:\\\x83\x5c\\", "a\x95\x5c*"},
+      // Extension characters (lead bytes FA-FC) and a duplicate code (ED):
+      // 纊 (FA 5C), 蕫 (FB 5C), FC 5C and 纊 (ED 40) again.
+      {"C:\\\xfa\x5c", "C:\\\xfa\x5c\\", "*.*"},
+      {"C:\\\xfb\x5c\\*.txt", "C:\\\xfb\x5c\\", "*.txt"},
+      {"C:\\d\\\xfc\x5c\\\\", "C:\\d\\\xfc\x5c\\", "*.*"},
+      {"C:\\\xfa\x5c\\*\xfb\x5c", "C:\\\xfa\x5c\\", "*\xfb\x5c"},
+      {"C:\\\xed\x40\\\xee\x5c*", "C:\\\xed\x40\\", "\xee\x5c*"},
       // The ideographic blank (81 40) is part of the name, not trimmed.
       {"\x81\x40"
        "C:\\a\x81\x40",

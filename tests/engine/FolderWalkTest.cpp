@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/FolderSpec.h"
 #include "platform/Platform.h"
 #include "support/TempFolder.h"
 
@@ -188,10 +189,19 @@ TEST(FolderWalkOnDisk, JapaneseNamesEndingInASecondByteBackslash) {
   test::TempFolder root;
   // 表 (95 5C) and ソ (83 5C): on Windows their second byte is no separator.
   root.WriteFile("\x95\x5c/\x83\x5c.txt", "x");
+  // 纊 (FA 5C) and 蕫 (FB 5C), extension characters: the same with lead bytes FA-FC.
+  root.WriteFile("\xfa\x5c/\xfb\x5c.txt", "x");
   auto files = CreateFileSystem();
   CollectingVisitor visitor;
   FolderWalk(*files, true, visitor).Walk(root.Path(), "*.txt");
-  EXPECT_EQ(visitor.scanned, std::vector<std::string>{root.PathOf("\x95\x5c/\x83\x5c.txt")});
+  std::sort(visitor.scanned.begin(), visitor.scanned.end());
+  EXPECT_EQ(visitor.scanned, (std::vector<std::string>{root.PathOf("\x95\x5c/\x83\x5c.txt"),
+                                                       root.PathOf("\xfa\x5c/\xfb\x5c.txt")}));
+  // The folder box's text naming such a folder walks it.
+  const FolderSpec spec = ParseFolderText(root.PathOf("\xfa\x5c") + "\\*.txt", AnsiCodePage());
+  CollectingVisitor typed;
+  FolderWalk(*files, false, typed).Walk(spec.StartFolder, spec.Mask);
+  EXPECT_EQ(typed.scanned, std::vector<std::string>{root.PathOf("\xfa\x5c/\xfb\x5c.txt")});
 }
 #endif
 
