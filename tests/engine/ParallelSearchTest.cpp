@@ -1,0 +1,72 @@
+// With more than one thread the search scans ahead of the delivery: while the
+// file that is next to be delivered is still being opened, another thread
+// already opens the file after it. The rows stay those of one thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "engine/CaseFolding.h"
+#include "engine/FolderSearch.h"
+#include "support/MemoryTree.h"
+#include "support/RecordingSink.h"
+
+namespace korvane {
+namespace {
+
+using test::MemoryTree;
+
+// Long enough never to run out on a busy machine, short enough that a search
+// that does not work ahead fails instead of hanging.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+TEST(ParallelSearch, AnotherThreadOpensTheNextFileWhileTheFirstIsStillOpening) {
+  const CaseFolding folding = CaseFolding::AsciiLetters();
+  for (unsigned threads = 2; threads <= kMaxSearchThreads; ++threads) {
+    MemoryTree tree;
+    MemoryTree::Node& sub = MemoryTree::AddFolder(tree.Root(), "sub");
+    for (int i = 0; i < 4; ++i) {
+      MemoryTree::AddFile(tree.Root(), "f" + std::to_string(i) + ".txt", "a hit\n");
+      MemoryTree::AddFile(sub, "g" + std::to_string(i) + ".txt", "hit " + std::to_string(i));
+    }
+    const std::string first = MemoryTree::RootPath() + "f0.txt";
+    const std::string second = MemoryTree::RootPath() + "f1.txt";
+
+    std::mutex mutex;
+    std::condition_variable opened;
+    std::set<std::string> openedPaths;
+    std::set<std::thread::id> openingThreads;
+    bool secondCameInTime = false;
+    tree.onOpen = [&](const std::string& path) {
+      std::unique_lock<std::mutex> lock(mutex);
+      openedPaths.insert(path);
+      openingThreads.insert(std::this_thread::get_id());
+      opened.notify_all();
+      if (path == first) {
+        secondCameInTime =
+            opened.wait_for(lock, kPatience, [&] { return openedPaths.count(second) != 0; });
+      }
+    };
+
+    test::RecordingSink sink;
+    FolderSearch search(tree,
+                        FolderSearchInputs{MemoryTree::RootPath(), "*.txt", "hit", true, true},
+                        folding, threads);
+    EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+    EXPECT_TRUE(secondCameInTime) << threads << " threads: nothing was opened ahead of " << first;
+    EXPECT_GE(openingThreads.size(), 2u) << threads;
+    ASSERT_EQ(sink.rows.size(), 8u) << threads;
+    EXPECT_EQ(sink.rows[0].Path, first);
+    EXPECT_EQ(sink.rows[1].Path, second);
+    EXPECT_EQ(sink.rows[7].Path, MemoryTree::RootPath() + "sub\\g3.txt");
+    EXPECT_EQ(tree.openFiles, 0);
+    EXPECT_EQ(tree.openListings, 0);
+  }
+}
+
+}  // namespace
+}  // namespace korvane
