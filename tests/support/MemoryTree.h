@@ -98,20 +98,24 @@ class MemoryTree final : public FileSystem {
   std::atomic<int> openListings{0};
   std::atomic<int> filesOpened{0};
 
-  // The node that a path names, or null.
+  // The node that a path names, or null. A name may end in a byte 0x5C (the
+  // second byte of a double-byte character), so the path is matched name by
+  // name rather than cut at every 0x5C.
   const Node* Find(std::string_view path) const {
     if (path.substr(0, RootPath().size()) != RootPath()) return nullptr;
     path.remove_prefix(RootPath().size());
     const Node* node = &root_;
     while (!path.empty()) {
-      const size_t cut = path.find('\\');
-      const std::string_view name = path.substr(0, cut);
-      path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
-      const auto found = std::find_if(node->Children.begin(), node->Children.end(),
-                                      [&](const auto& child) { return child->Name == name; });
+      if (!node->IsFolder()) return nullptr;
+      const auto found =
+          std::find_if(node->Children.begin(), node->Children.end(), [&](const auto& child) {
+            const std::string& name = child->Name;
+            return path.substr(0, name.size()) == name &&
+                   (path.size() == name.size() || path[name.size()] == '\\');
+          });
       if (found == node->Children.end()) return nullptr;
       node = found->get();
-      if (!path.empty() && !node->IsFolder()) return nullptr;
+      path.remove_prefix(std::min(path.size(), node->Name.size() + 1));
     }
     return node;
   }
