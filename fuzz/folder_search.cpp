@@ -128,7 +128,8 @@ void BuildTree(FuzzedDataProvider& in, MemoryTree& tree, const std::string& sear
     std::string name = RandomName(in);
     // Names are unique in a folder, whatever their letter case.
     auto sameName = [&](const auto& child) {
-      return korvane::test::MaskMatches(child->Name, name) && child->Name.size() == name.size();
+      // A name without wildcards as a mask matches only itself, in any case.
+      return korvane::test::MaskMatches(child->Name, name);
     };
     if (std::any_of(parent.Children.begin(), parent.Children.end(), sameName)) continue;
     if (in.ConsumeIntegralInRange<int>(0, 3) == 0) {
