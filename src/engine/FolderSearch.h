@@ -29,12 +29,19 @@ struct SearchLimits {
   size_t FilesAhead = 512;           // files handed out and not yet delivered
   size_t BufferedBytes = 16u << 20;  // hits found and not yet delivered
   size_t ChunkBytes = 64u << 10;     // a file's hits travel in chunks of about this size
+  // Files open and being read at once, when more than the scanning threads:
+  // the extra workers only wait on the disk or the network, where a search
+  // costs latency, not processor time, and never scan more files at once than
+  // there are threads.
+  unsigned FilesInFlight = 8;
 };
 
 enum class SearchEnd { Finished, Stopped };
 
 // One thread per hardware thread, at most kMaxSearchThreads.
 constexpr unsigned kMaxSearchThreads = 8;
+// The most files a search keeps open and being read at once.
+constexpr unsigned kMostFilesInFlight = 64;
 unsigned DefaultSearchThreads();
 
 class FolderSearch {

@@ -15,30 +15,34 @@ namespace korvane {
 // a file with millions of hits streams.
 class OrderedSearch::ChunkSink final : public HitSink {
  public:
-  ChunkSink(OrderedSearch& search, Slot& slot) : search_(search), slot_(slot) {}
+  ChunkSink(OrderedSearch& search, Slot& slot, HeldTurn& turn)
+      : search_(search), slot_(slot), turn_(turn) {}
   void Add(const SearchHit& hit) override {
     chunk_.Add(hit);
     if (chunk_.Bytes() >= search_.limits_.ChunkBytes) Flush();
   }
   void Flush() {
     if (chunk_.Empty()) return;
-    search_.Publish(slot_, std::move(chunk_));
+    search_.Publish(slot_, std::move(chunk_), turn_);
     chunk_ = HitChunk();
   }
 
  private:
   OrderedSearch& search_;
   Slot& slot_;
+  HeldTurn& turn_;
   HitChunk chunk_;
 };
 
 // A worker's view of the files: before each block of a file is read, the
 // hits found so far go to the delivery, so that a hit near the start of a
-// long file is not held back until the file ends.
+// long file is not held back until the file ends. A worker holds a turn to
+// scan only between its reads.
 class OrderedSearch::WorkerFiles final : public FileSystem {
  public:
   explicit WorkerFiles(FileSystem& inner) : inner_(inner) {}
   ChunkSink* sink = nullptr;  // of the file being scanned
+  HeldTurn* turn = nullptr;
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     return inner_.Enumerate(pattern);
@@ -55,8 +59,11 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
     File(std::unique_ptr<InputFile> inner, WorkerFiles& owner)
         : inner(std::move(inner)), owner(owner) {}
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
+      owner.turn->Give();
       if (owner.sink) owner.sink->Flush();
-      return inner->Read(buffer, capacity);
+      const std::ptrdiff_t got = inner->Read(buffer, capacity);
+      if (!owner.turn->Take()) throw Abandoned();
+      return got;
     }
     std::unique_ptr<InputFile> inner;
     WorkerFiles& owner;
@@ -84,13 +91,15 @@ class OrderedSearch::ThreadGroup {
 };
 
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
-                             const CaseFolding& folding, unsigned workers,
+                             const CaseFolding& folding, unsigned threads,
                              const SearchLimits& limits)
     : inner_(fileSystem),
       inputs_(inputs),
       folding_(folding),
-      workers_(std::max(1u, workers)),
-      limits_(limits) {}
+      workers_(std::clamp(limits.FilesInFlight, std::max(1u, threads), kMostFilesInFlight)),
+      limits_(limits) {
+  if (workers_ > threads) turns_.emplace(std::max(1u, threads));
+}
 
 SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
   StoppableFileSystem files(inner_, stop, &abandoned_);
@@ -108,6 +117,7 @@ SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
 void OrderedSearch::Abandon() {
   std::lock_guard<std::mutex> lock(mutex_);
   abandoned_.Request();
+  if (turns_) turns_->Close();
   jobReady_.notify_all();
   progress_.notify_all();
   room_.notify_all();
@@ -135,11 +145,17 @@ void OrderedSearch::Walk() {
 }
 
 void OrderedSearch::Enqueue(const std::string& path) {
-  auto slot = std::make_unique<Slot>();
-  slot->Path = path;
   std::unique_lock<std::mutex> lock(mutex_);
   room_.wait(lock, [&] { return abandoned_.Requested() || slots_.size() < limits_.FilesAhead; });
   if (abandoned_.Requested()) throw Abandoned();
+  std::unique_ptr<Slot> slot;
+  if (spareSlots_.empty()) {
+    slot = std::make_unique<Slot>();
+  } else {
+    slot = std::move(spareSlots_.back());
+    spareSlots_.pop_back();
+  }
+  slot->Path.assign(path);
   jobs_.push_back(slot.get());
   slots_.push_back(std::move(slot));
   jobReady_.notify_one();
@@ -147,6 +163,8 @@ void OrderedSearch::Enqueue(const std::string& path) {
 
 void OrderedSearch::Work() {
   WorkerFiles files(*files_);
+  HeldTurn turn(turns_ ? &*turns_ : nullptr);
+  files.turn = &turn;
   std::optional<LineScanner> scanner;
   try {
     scanner.emplace(files, inputs_.SearchText, inputs_.CaseSensitive, folding_);
@@ -167,9 +185,10 @@ void OrderedSearch::Work() {
     }
     std::exception_ptr error;
     try {
-      ChunkSink sink(*this, *slot);
+      ChunkSink sink(*this, *slot, turn);
       files.sink = &sink;
       scanner->SearchFile(slot->Path, sink);
+      turn.Give();
       sink.Flush();
     } catch (const Abandoned&) {
       return;
@@ -181,35 +200,81 @@ void OrderedSearch::Work() {
     slot->Done = true;
     slot->Error = error;
     // Only the head of the order can wake the delivery.
-    if (slots_.front().get() == slot) progress_.notify_all();
+    if (slots_.front().get() == slot) {
+      RetireQuietHeads();
+      WakeDeliveryIfDue();
+    }
   }
 }
 
-void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk) {
+void OrderedSearch::Retire() {
+  std::unique_ptr<Slot> slot = std::move(slots_.front());
+  slots_.pop_front();
+  slot->Chunks.clear();
+  slot->Bytes = 0;
+  slot->Done = false;
+  slot->Error = nullptr;
+  spareSlots_.push_back(std::move(slot));
+}
+
+void OrderedSearch::RetireQuietHeads() {
+  if (delivering_) return;  // the delivery retires its head itself
+  bool retired = false;
+  while (!slots_.empty()) {
+    const Slot& head = *slots_.front();
+    if (!head.Done || !head.Chunks.empty() || head.Error) break;
+    Retire();
+    retired = true;
+  }
+  if (retired) room_.notify_all();
+}
+
+void OrderedSearch::WakeDeliveryIfDue() {
+  const bool due =
+      slots_.empty() ? walkDone_ : !slots_.front()->Chunks.empty() || slots_.front()->Done;
+  if (due) progress_.notify_all();
+}
+
+void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn) {
   const size_t bytes = chunk.Bytes();
   // The file at the head of the walk order always gets on, so that the
   // delivery never waits for a worker that waits for room; it only keeps a
   // few chunks ahead of the delivery.
   const size_t headAhead = std::max(limits_.BufferedBytes / 4, limits_.ChunkBytes);
-  std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [&] {
+  const auto mayGo = [&] {
     if (abandoned_.Requested()) return true;
     if (slots_.front().get() == &slot) return slot.Bytes < headAhead;
     return bufferedBytes_ == 0 || bufferedBytes_ + bytes <= limits_.BufferedBytes;
-  });
-  if (abandoned_.Requested()) throw Abandoned();
-  slot.Chunks.push_back(std::move(chunk));
-  slot.Bytes += bytes;
-  bufferedBytes_ += bytes;
-  if (slots_.front().get() == &slot) progress_.notify_all();
+  };
+  bool gaveTurn = false;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!mayGo()) {
+      // A worker waiting for room gives its turn to scan to the others: the
+      // head of the order may need it to move on.
+      if (turn.Held()) {
+        lock.unlock();
+        turn.Give();
+        gaveTurn = true;
+        lock.lock();
+      }
+      room_.wait(lock, mayGo);
+    }
+    if (abandoned_.Requested()) throw Abandoned();
+    slot.Chunks.push_back(std::move(chunk));
+    slot.Bytes += bytes;
+    bufferedBytes_ += bytes;
+    if (slots_.front().get() == &slot) progress_.notify_all();
+  }
+  if (gaveTurn && !turn.Take()) throw Abandoned();
 }
 
 void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
   // The delivery wakes now and then to see a stop request, which comes with
   // no notification.
   constexpr auto kStopPoll = std::chrono::milliseconds(20);
+  std::deque<HitChunk> taken;
   for (;;) {
-    std::deque<HitChunk> taken;
     Slot* head = nullptr;
     bool headDone = false;
     {
@@ -230,17 +295,19 @@ void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
       bufferedBytes_ -= head->Bytes;
       head->Bytes = 0;
       headDone = head->Done;
+      delivering_ = true;
       room_.notify_all();
     }
     // The head slot stays in place while its hits are handed on: nothing else
     // touches its path.
     for (const HitChunk& chunk : taken) chunk.DeliverTo(sink);
-    if (headDone) {
-      if (head->Error) std::rethrow_exception(head->Error);
-      std::lock_guard<std::mutex> lock(mutex_);
-      slots_.pop_front();
-      room_.notify_all();
-    }
+    taken.clear();
+    if (headDone && head->Error) std::rethrow_exception(head->Error);
+    std::lock_guard<std::mutex> lock(mutex_);
+    delivering_ = false;
+    if (headDone) Retire();
+    RetireQuietHeads();
+    room_.notify_all();
   }
 }
 

@@ -3,7 +3,9 @@
 // them ahead, and the calling thread hands each file's hits to the sink in the
 // walk's order, starting a file's hits while the file is still being scanned.
 // Work ahead of the sink is bounded by SearchLimits: the walker waits when too
-// many files are undelivered, a worker when too many hits are.
+// many files are undelivered, a worker when too many hits are. There may be
+// more workers than scanning threads: they open and read files at once, and
+// take turns to scan them.
 #pragma once
 
 #include <condition_variable>
@@ -12,18 +14,23 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "FolderSearch.h"
 #include "HitChunk.h"
+#include "ScanTurns.h"
 #include "StoppableFileSystem.h"
 
 namespace korvane {
 
 class OrderedSearch {
  public:
+  // `threads` scan; as many more workers as SearchLimits::FilesInFlight asks
+  // for only open and read.
   OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
-                const CaseFolding& folding, unsigned workers, const SearchLimits& limits);
+                const CaseFolding& folding, unsigned threads, const SearchLimits& limits);
   OrderedSearch(const OrderedSearch&) = delete;
   OrderedSearch& operator=(const OrderedSearch&) = delete;
 
@@ -32,6 +39,7 @@ class OrderedSearch {
  private:
   // One file of the walk, from the moment the walker finds it until its hits
   // have all been delivered.
+  // Delivered slots are kept for the next files, with their storage.
   struct Slot {
     std::string Path;
     std::deque<HitChunk> Chunks;  // found, not yet delivered
@@ -47,15 +55,22 @@ class OrderedSearch {
   void Walk();
   void Work();
   void Enqueue(const std::string& path);
-  void Publish(Slot& slot, HitChunk&& chunk);
+  void Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn);
   void Deliver(HitSink& sink, const StopRequest& stop);
   void Abandon();
+  // Under mutex_: drops the finished files at the head of the order that
+  // have nothing to deliver, so that the delivery is woken only for hits,
+  // errors and the end.
+  void RetireQuietHeads();
+  void Retire();  // the head
+  void WakeDeliveryIfDue();
 
   FileSystem& inner_;
   const FolderSearchInputs& inputs_;
   const CaseFolding& folding_;
   const unsigned workers_;
   const SearchLimits limits_;
+  std::optional<ScanTurns> turns_;  // when there are more workers than threads
   // Set under mutex_ (so waits on the conditions see it) and read without it by
   // the files' reads.
   StopRequest abandoned_;
@@ -67,6 +82,8 @@ class OrderedSearch {
   std::condition_variable room_;             // walker and workers: the delivery moved on
   std::deque<std::unique_ptr<Slot>> slots_;  // undelivered files in walk order
   std::deque<Slot*> jobs_;                   // files no worker has taken yet
+  std::vector<std::unique_ptr<Slot>> spareSlots_;
+  bool delivering_ = false;  // the head's hits are being handed to the sink
   size_t bufferedBytes_ = 0;
   bool walkDone_ = false;
   std::exception_ptr walkError_;    // ends the hits, after every file found before it
