@@ -29,11 +29,12 @@ struct SearchLimits {
   size_t FilesAhead = 512;           // files handed out and not yet delivered
   size_t BufferedBytes = 16u << 20;  // hits found and not yet delivered
   size_t ChunkBytes = 64u << 10;     // a file's hits travel in chunks of about this size
-  // Files open and being read at once, when more than the scanning threads:
-  // the extra workers only wait on the disk or the network, where a search
-  // costs latency, not processor time, and never scan more files at once than
+  // Files open and being read at once while the file system is slow (a cold
+  // disk, a network folder), when more than the scanning threads: there a
+  // search costs latency, not processor time. The extra workers sleep while
+  // files come from memory, and never more files are scanned at once than
   // there are threads.
-  unsigned FilesInFlight = 8;
+  unsigned FilesInFlight = 16;
 };
 
 enum class SearchEnd { Finished, Stopped };

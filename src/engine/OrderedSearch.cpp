@@ -40,7 +40,7 @@ class OrderedSearch::ChunkSink final : public HitSink {
 // scan only between its reads.
 class OrderedSearch::WorkerFiles final : public FileSystem {
  public:
-  explicit WorkerFiles(FileSystem& inner) : inner_(inner) {}
+  WorkerFiles(FileSystem& inner, OrderedSearch& search) : inner_(inner), search_(search) {}
   ChunkSink* sink = nullptr;  // of the file being scanned
   HeldTurn* turn = nullptr;
 
@@ -49,7 +49,9 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
   }
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    const auto start = CallClock::now();
     auto file = inner_.OpenForReading(path);
+    NoteCall(start);
     if (!file) return nullptr;
     return std::make_unique<File>(std::move(file), *this);
   }
@@ -61,14 +63,22 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
       owner.turn->Give();
       if (owner.sink) owner.sink->Flush();
+      const auto start = CallClock::now();
       const std::ptrdiff_t got = inner->Read(buffer, capacity);
+      owner.NoteCall(start);
       if (!owner.turn->Take()) throw Abandoned();
       return got;
     }
     std::unique_ptr<InputFile> inner;
     WorkerFiles& owner;
   };
+  void NoteCall(CallClock::time_point start) {
+    if (times_.Note(start)) search_.BeginSlowSpell();
+  }
+
   FileSystem& inner_;
+  OrderedSearch& search_;
+  CallTimes times_;
 };
 
 // The walker and the workers. However the delivery ends (finished, stopped,
@@ -97,8 +107,9 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       inputs_(inputs),
       folding_(folding),
       workers_(std::clamp(limits.FilesInFlight, std::max(1u, threads), kMostFilesInFlight)),
-      limits_(limits) {
-  if (workers_ > threads) turns_.emplace(std::max(1u, threads));
+      limits_(limits),
+      threads_(std::max(1u, threads)) {
+  if (workers_ > threads_) turns_.emplace(threads_);
 }
 
 SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
@@ -107,7 +118,10 @@ SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
   {
     ThreadGroup threads(*this);
     threads.Start([this] { Walk(); });
-    for (unsigned i = 0; i < workers_; ++i) threads.Start([this] { Work(); });
+    for (unsigned i = 0; i < workers_; ++i) {
+      const bool extra = turns_ && i >= threads_;
+      threads.Start([this, extra] { Work(extra); });
+    }
     Deliver(sink, stop);
   }
   files_ = nullptr;
@@ -119,6 +133,7 @@ void OrderedSearch::Abandon() {
   abandoned_.Request();
   if (turns_) turns_->Close();
   jobReady_.notify_all();
+  slowJobReady_.notify_all();
   progress_.notify_all();
   room_.notify_all();
 }
@@ -141,6 +156,7 @@ void OrderedSearch::Walk() {
   walkDone_ = true;
   walkError_ = error;
   jobReady_.notify_all();
+  slowJobReady_.notify_all();
   progress_.notify_all();
 }
 
@@ -159,10 +175,26 @@ void OrderedSearch::Enqueue(const std::string& path) {
   jobs_.push_back(slot.get());
   slots_.push_back(std::move(slot));
   jobReady_.notify_one();
+  if (extrasWaiting_ > 0 && slowSpell_.Now()) slowJobReady_.notify_one();
 }
 
-void OrderedSearch::Work() {
-  WorkerFiles files(*files_);
+void OrderedSearch::BeginSlowSpell() {
+  slowSpell_.Begin();
+  // A lock now and then among slow calls: nothing next to the calls.
+  if (turns_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (extrasWaiting_ > 0 && !jobs_.empty()) slowJobReady_.notify_all();
+  }
+}
+
+bool OrderedSearch::MayTakeJob(bool extra) const {
+  if (abandoned_.Requested()) return true;
+  if (jobs_.empty()) return walkDone_;
+  return !extra || slowSpell_.Now();
+}
+
+void OrderedSearch::Work(bool extra) {
+  WorkerFiles files(*files_, *this);
   HeldTurn turn(turns_ ? &*turns_ : nullptr);
   files.turn = &turn;
   std::optional<LineScanner> scanner;
@@ -178,7 +210,11 @@ void OrderedSearch::Work() {
     Slot* slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      jobReady_.wait(lock, [&] { return abandoned_.Requested() || !jobs_.empty() || walkDone_; });
+      if (!MayTakeJob(extra)) {
+        extrasWaiting_ += extra;
+        (extra ? slowJobReady_ : jobReady_).wait(lock, [&] { return MayTakeJob(extra); });
+        extrasWaiting_ -= extra;
+      }
       if (abandoned_.Requested() || jobs_.empty()) return;
       slot = jobs_.front();
       jobs_.pop_front();

@@ -4,8 +4,9 @@
 // walk's order, starting a file's hits while the file is still being scanned.
 // Work ahead of the sink is bounded by SearchLimits: the walker waits when too
 // many files are undelivered, a worker when too many hits are. There may be
-// more workers than scanning threads: they open and read files at once, and
-// take turns to scan them.
+// more workers than scanning threads: while the file system is slow they all
+// open and read files at once, and take turns to scan them; while it answers
+// from memory the extra workers sleep.
 #pragma once
 
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include "FolderSearch.h"
 #include "HitChunk.h"
 #include "ScanTurns.h"
+#include "SlowCalls.h"
 #include "StoppableFileSystem.h"
 
 namespace korvane {
@@ -53,7 +55,11 @@ class OrderedSearch {
   struct Abandoned {};  // unwinds a thread once the search is being torn down
 
   void Walk();
-  void Work();
+  // The first `threads` workers always take files; the others only while
+  // the file system is slow.
+  void Work(bool extra);
+  void BeginSlowSpell();
+  bool MayTakeJob(bool extra) const;
   void Enqueue(const std::string& path);
   void Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn);
   void Deliver(HitSink& sink, const StopRequest& stop);
@@ -70,6 +76,7 @@ class OrderedSearch {
   const CaseFolding& folding_;
   const unsigned workers_;
   const SearchLimits limits_;
+  const unsigned threads_;
   std::optional<ScanTurns> turns_;  // when there are more workers than threads
   // Set under mutex_ (so waits on the conditions see it) and read without it by
   // the files' reads.
@@ -77,7 +84,10 @@ class OrderedSearch {
   StoppableFileSystem* files_ = nullptr;  // during Run
 
   std::mutex mutex_;
-  std::condition_variable jobReady_;         // workers: a file to scan, or the end
+  std::condition_variable jobReady_;      // workers: a file to scan, or the end
+  std::condition_variable slowJobReady_;  // extra workers: the same while the calls are slow
+  SlowSpell slowSpell_;
+  unsigned extrasWaiting_ = 0;
   std::condition_variable progress_;         // the delivery: hits, a finished file, the end
   std::condition_variable room_;             // walker and workers: the delivery moved on
   std::deque<std::unique_ptr<Slot>> slots_;  // undelivered files in walk order

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "engine/FolderSearch.h"
 #include "platform/Platform.h"
@@ -24,7 +22,8 @@ using test::DelayingFileSystem;
 using test::RecordingSink;
 using test::Row;
 
-constexpr auto kDelay = std::chrono::microseconds(100);
+// Longer than any call answered from memory: the extra workers take part.
+constexpr auto kDelay = std::chrono::microseconds(300);
 
 // Small files over a few levels, some with CR LF and lone CRs, some empty,
 // and a folder of files with thousands of hits each: with little room ahead
@@ -85,62 +84,25 @@ TEST(SlowFileSystem, EveryThreadCountAndFilesInFlightGiveTheSingleThreadedRows) 
   }
 }
 
-// Every open waits until `wanted` opens wait together (or a generous time has
-// passed): it opens only if that many files are in flight at once.
-class GatheringFileSystem final : public FileSystem {
- public:
-  GatheringFileSystem(FileSystem& inner, int wanted) : inner_(inner), wanted_(wanted) {}
-
-  bool Gathered() const { return gathered_; }
-  int MostAtOnce() const { return most_; }
-
-  std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-    return inner_.Enumerate(pattern);
-  }
-  bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      most_ = std::max(most_, ++atOnce_);
-      if (atOnce_ >= wanted_) gathered_ = true;
-      arrived_.notify_all();
-      // A search that never gathers them fails once, not at every open.
-      if (!arrived_.wait_for(lock, std::chrono::seconds(20),
-                             [&] { return gathered_ || gaveUp_; })) {
-        gaveUp_ = true;
-        arrived_.notify_all();
-      }
-      --atOnce_;
-    }
-    return inner_.OpenForReading(path);
-  }
-
- private:
-  FileSystem& inner_;
-  const int wanted_;
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  int atOnce_ = 0;
-  int most_ = 0;
-  bool gathered_ = false;
-  bool gaveUp_ = false;
-};
-
+// While every call takes a millisecond, far longer than a file system
+// answering from memory, the extra workers join in: more calls are in flight
+// than the scanning threads and the walker make, and never more than all the
+// workers and the walker.
 TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
   test::TempFolder root;
-  for (int f = 0; f < 40; ++f) root.WriteFile("f" + std::to_string(f) + ".txt", "hit\n");
+  for (int f = 0; f < 80; ++f) root.WriteFile("f" + std::to_string(f) + ".txt", "hit\n");
   const auto real = CreateFileSystem();
   struct Case {
     unsigned threads, inFlight;
-    int atOnce;  // opens at the same time: one per worker
+    int least, most;  // calls waiting at the same time
   };
-  for (const Case c : {Case{2, 6, 6}, Case{2, 1, 2}, Case{3, 3, 3}, Case{1, 8, 1}}) {
-    GatheringFileSystem gathering(*real, c.atOnce);
+  for (const Case c : {Case{2, 6, 4, 7}, Case{2, 1, 1, 3}, Case{1, 8, 1, 1}}) {
+    DelayingFileSystem slow(*real, std::chrono::milliseconds(1));
     SearchLimits limits;
     limits.FilesInFlight = c.inFlight;
-    EXPECT_EQ(Search(gathering, root.Path(), true, c.threads, limits).size(), 40u);
-    EXPECT_TRUE(gathering.Gathered()) << c.threads << " threads, " << c.inFlight << " in flight";
-    EXPECT_EQ(gathering.MostAtOnce(), c.atOnce) << c.threads << " threads, " << c.inFlight;
+    EXPECT_EQ(Search(slow, root.Path(), true, c.threads, limits).size(), 80u);
+    EXPECT_GE(slow.MostCallsAtOnce(), c.least) << c.threads << " threads, " << c.inFlight;
+    EXPECT_LE(slow.MostCallsAtOnce(), c.most) << c.threads << " threads, " << c.inFlight;
   }
 }
 
