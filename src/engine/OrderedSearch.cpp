@@ -65,15 +65,15 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
       if (owner.sink) owner.sink->Flush();
       const auto start = CallClock::now();
       const std::ptrdiff_t got = inner->Read(buffer, capacity);
-      owner.NoteCall(start);
+      owner.NoteCall(start, got > 0 ? static_cast<size_t>(got) : 0);
       if (!owner.turn->Take()) throw Abandoned();
       return got;
     }
     std::unique_ptr<InputFile> inner;
     WorkerFiles& owner;
   };
-  void NoteCall(CallClock::time_point start) {
-    if (times_.Note(start)) search_.BeginSlowSpell();
+  void NoteCall(CallClock::time_point start, size_t bytes = 0) {
+    if (times_.Note(start, bytes)) search_.BeginSlowSpell();
   }
 
   FileSystem& inner_;

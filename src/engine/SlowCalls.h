@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace korvane {
@@ -17,15 +18,18 @@ using CallClock = std::chrono::steady_clock;
 // run of calls do.
 class CallTimes {
  public:
-  // A call this long did not come from memory.
+  // A call this long did not come from memory: a fixed time, and for a read
+  // a microsecond per KiB read, far more than copying from memory takes even
+  // on a busy machine.
   static constexpr auto kSlowCall = std::chrono::microseconds(200);
   static constexpr unsigned kRun = 16;       // calls
   static constexpr unsigned kSlowInRun = 4;  // of them slow: the file system is
 
-  // Notes a call that started at `start` and has just ended. True when it
-  // makes the file system count as slow.
-  bool Note(CallClock::time_point start) {
-    const bool slow = CallClock::now() - start >= kSlowCall;
+  // Notes a call that started at `start`, has just ended and read `bytes`.
+  // True when it makes the file system count as slow.
+  bool Note(CallClock::time_point start, size_t bytes = 0) {
+    const auto allowed = kSlowCall + std::chrono::microseconds(bytes >> 10);
+    const bool slow = CallClock::now() - start >= allowed;
     const bool verdict = slow && ++slowInRun_ >= kSlowInRun;
     if (++callsInRun_ == kRun) callsInRun_ = slowInRun_ = 0;
     return verdict;
