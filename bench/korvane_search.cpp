@@ -1,11 +1,15 @@
 // The engine on the command line, for the benchmark: walks a folder like the
 // program does and writes every hit as "path:line:text".
 //
-//   korvane-search [-i] [-r] [-j N] TEXT FOLDER
+//   korvane-search [-i] [-r] [-j N] [--in-flight N] [--delay-us N] TEXT FOLDER
 //
 // -i ignores letter case, -r includes subfolders, -j sets the number of
 // threads that scan (1 to 8; 1 runs the walk and the scan on one thread; by
-// default one per hardware thread). The rows are the same for every -j. Hits
+// default one per hardware thread). The rows are the same for every -j.
+// --in-flight sets how many files are open and being read at once (at least
+// the threads; by default the engine's own choice).
+// --delay-us makes every listing, open and read wait that many microseconds
+// first, as a network folder does. Hits
 // go to stdout and nothing else does; the output is gathered in a large buffer so that writing
 // a busy search costs little next to the search itself.
 //
@@ -13,6 +17,7 @@
 // only, unless KORVANE_CODE_PAGE=932 is set: then as a Japanese Windows
 // system lower-cases (the table in src/engine/CodePage932Lower.inc).
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +36,7 @@
 #include "engine/FolderSpec.h"
 #include "engine/SearchHit.h"
 #include "platform/Platform.h"
+#include "support/DelayingFileSystem.h"
 
 namespace {
 
@@ -91,7 +97,7 @@ class BufferedHitWriter final : public korvane::HitSink {
 
 int Usage() {
   std::fputs(
-      "usage: korvane-search [-i] [-r] [-j N] TEXT FOLDER\n"
+      "usage: korvane-search [-i] [-r] [-j N] [--in-flight N] [--delay-us N] TEXT FOLDER\n"
 #if !defined(_WIN32)
       "environment: KORVANE_CODE_PAGE=932 ignores case as a Japanese Windows system does\n"
 #endif
@@ -114,12 +120,22 @@ int main(int argc, char** argv) {
   bool ignoreCase = false;
   bool subfolders = false;
   unsigned threads = korvane::DefaultSearchThreads();
+  unsigned delay = 0;  // microseconds
+  korvane::SearchLimits limits;
   int arg = 1;
   for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg) {
     const std::string_view option = argv[arg];
     if (option == "--") {
       ++arg;
       break;
+    }
+    if (option == "--delay-us" || option == "--in-flight") {
+      if (++arg >= argc) return Usage();
+      const std::string_view count = argv[arg];
+      unsigned& value = option == "--delay-us" ? delay : limits.FilesInFlight;
+      const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), value);
+      if (ec != std::errc() || end != count.data() + count.size()) return Usage();
+      continue;
     }
     if (option.starts_with("-j")) {  // -j N or -jN
       if (option == "-j" && ++arg >= argc) return Usage();
@@ -150,7 +166,9 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   try {
-    const std::unique_ptr<korvane::FileSystem> fileSystem = korvane::CreateFileSystem();
+    const std::unique_ptr<korvane::FileSystem> system = korvane::CreateFileSystem();
+    korvane::test::DelayingFileSystem delayed(*system, std::chrono::microseconds(delay));
+    korvane::FileSystem* const fileSystem = delay > 0 ? &delayed : system.get();
     const korvane::FolderSpec start = korvane::ParseFolderText(folderText, korvane::AnsiCodePage());
     if (!fileSystem->HasAttributes(start.StartFolder)) {
       std::fprintf(stderr, "korvane-search: no such folder: %.*s\n",
@@ -162,7 +180,7 @@ int main(int argc, char** argv) {
         *fileSystem,
         korvane::FolderSearchInputs{start.StartFolder, start.Mask, std::string(text), !ignoreCase,
                                     subfolders},
-        Folding(), threads);
+        Folding(), threads, limits);
     search.Run(writer);
     writer.Flush();
   } catch (const std::exception& error) {

@@ -29,12 +29,20 @@ struct SearchLimits {
   size_t FilesAhead = 512;           // files handed out and not yet delivered
   size_t BufferedBytes = 16u << 20;  // hits found and not yet delivered
   size_t ChunkBytes = 64u << 10;     // a file's hits travel in chunks of about this size
+  // Files open and being read at once while the file system is slow (a cold
+  // disk, a network folder), when more than the scanning threads: there a
+  // search costs latency, not processor time. The extra workers sleep while
+  // files come from memory, and never more files are scanned at once than
+  // there are threads.
+  unsigned FilesInFlight = 16;
 };
 
 enum class SearchEnd { Finished, Stopped };
 
 // One thread per hardware thread, at most kMaxSearchThreads.
 constexpr unsigned kMaxSearchThreads = 8;
+// The most files a search keeps open and being read at once.
+constexpr unsigned kMostFilesInFlight = 64;
 unsigned DefaultSearchThreads();
 
 class FolderSearch {

@@ -49,7 +49,13 @@ struct SubfolderPass {
 void FolderWalk::ScanFiles(const std::string& folder, const std::string& mask) {
   FilteredEnumeration files(fileSystem_, folder + mask, kFilePassExcludes);
   DirectoryEntry entry;
-  while (files.Next(entry)) visitor_.SearchFile(folder + entry.Name);
+  // One path buffer for the whole walk: a file's path costs no allocation
+  // once the buffer has grown to the longest.
+  while (files.Next(entry)) {
+    filePath_.assign(folder);
+    filePath_ += entry.Name;
+    visitor_.SearchFile(filePath_);
+  }
 }
 
 void FolderWalk::Walk(const std::string& folder, const std::string& mask) {

@@ -33,6 +33,7 @@ class FolderWalk {
   FileSystem& fileSystem_;
   const bool includeSubfolders_;
   WalkVisitor& visitor_;
+  std::string filePath_;
 };
 
 }  // namespace korvane

@@ -15,37 +15,43 @@ namespace korvane {
 // a file with millions of hits streams.
 class OrderedSearch::ChunkSink final : public HitSink {
  public:
-  ChunkSink(OrderedSearch& search, Slot& slot) : search_(search), slot_(slot) {}
+  ChunkSink(OrderedSearch& search, Slot& slot, HeldTurn& turn)
+      : search_(search), slot_(slot), turn_(turn) {}
   void Add(const SearchHit& hit) override {
     chunk_.Add(hit);
     if (chunk_.Bytes() >= search_.limits_.ChunkBytes) Flush();
   }
   void Flush() {
     if (chunk_.Empty()) return;
-    search_.Publish(slot_, std::move(chunk_));
+    search_.Publish(slot_, std::move(chunk_), turn_);
     chunk_ = HitChunk();
   }
 
  private:
   OrderedSearch& search_;
   Slot& slot_;
+  HeldTurn& turn_;
   HitChunk chunk_;
 };
 
 // A worker's view of the files: before each block of a file is read, the
 // hits found so far go to the delivery, so that a hit near the start of a
-// long file is not held back until the file ends.
+// long file is not held back until the file ends. A worker holds a turn to
+// scan only between its reads.
 class OrderedSearch::WorkerFiles final : public FileSystem {
  public:
-  explicit WorkerFiles(FileSystem& inner) : inner_(inner) {}
+  WorkerFiles(FileSystem& inner, OrderedSearch& search) : inner_(inner), search_(search) {}
   ChunkSink* sink = nullptr;  // of the file being scanned
+  HeldTurn* turn = nullptr;
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     return inner_.Enumerate(pattern);
   }
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    const auto start = CallClock::now();
     auto file = inner_.OpenForReading(path);
+    NoteCall(start);
     if (!file) return nullptr;
     return std::make_unique<File>(std::move(file), *this);
   }
@@ -55,13 +61,24 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
     File(std::unique_ptr<InputFile> inner, WorkerFiles& owner)
         : inner(std::move(inner)), owner(owner) {}
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
+      owner.turn->Give();
       if (owner.sink) owner.sink->Flush();
-      return inner->Read(buffer, capacity);
+      const auto start = CallClock::now();
+      const std::ptrdiff_t got = inner->Read(buffer, capacity);
+      owner.NoteCall(start, got > 0 ? static_cast<size_t>(got) : 0);
+      if (!owner.turn->Take()) throw Abandoned();
+      return got;
     }
     std::unique_ptr<InputFile> inner;
     WorkerFiles& owner;
   };
+  void NoteCall(CallClock::time_point start, size_t bytes = 0) {
+    if (times_.Note(start, bytes)) search_.BeginSlowSpell();
+  }
+
   FileSystem& inner_;
+  OrderedSearch& search_;
+  CallTimes times_;
 };
 
 // The walker and the workers. However the delivery ends (finished, stopped,
@@ -84,13 +101,16 @@ class OrderedSearch::ThreadGroup {
 };
 
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
-                             const CaseFolding& folding, unsigned workers,
+                             const CaseFolding& folding, unsigned threads,
                              const SearchLimits& limits)
     : inner_(fileSystem),
       inputs_(inputs),
       folding_(folding),
-      workers_(std::max(1u, workers)),
-      limits_(limits) {}
+      workers_(std::clamp(limits.FilesInFlight, std::max(1u, threads), kMostFilesInFlight)),
+      limits_(limits),
+      threads_(std::max(1u, threads)) {
+  if (workers_ > threads_) turns_.emplace(threads_);
+}
 
 SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
   StoppableFileSystem files(inner_, stop, &abandoned_);
@@ -98,7 +118,10 @@ SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
   {
     ThreadGroup threads(*this);
     threads.Start([this] { Walk(); });
-    for (unsigned i = 0; i < workers_; ++i) threads.Start([this] { Work(); });
+    for (unsigned i = 0; i < workers_; ++i) {
+      const bool extra = turns_ && i >= threads_;
+      threads.Start([this, extra] { Work(extra); });
+    }
     Deliver(sink, stop);
   }
   files_ = nullptr;
@@ -108,7 +131,9 @@ SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
 void OrderedSearch::Abandon() {
   std::lock_guard<std::mutex> lock(mutex_);
   abandoned_.Request();
+  if (turns_) turns_->Close();
   jobReady_.notify_all();
+  slowJobReady_.notify_all();
   progress_.notify_all();
   room_.notify_all();
 }
@@ -131,22 +156,47 @@ void OrderedSearch::Walk() {
   walkDone_ = true;
   walkError_ = error;
   jobReady_.notify_all();
+  slowJobReady_.notify_all();
   progress_.notify_all();
 }
 
 void OrderedSearch::Enqueue(const std::string& path) {
-  auto slot = std::make_unique<Slot>();
-  slot->Path = path;
   std::unique_lock<std::mutex> lock(mutex_);
   room_.wait(lock, [&] { return abandoned_.Requested() || slots_.size() < limits_.FilesAhead; });
   if (abandoned_.Requested()) throw Abandoned();
+  std::unique_ptr<Slot> slot;
+  if (spareSlots_.empty()) {
+    slot = std::make_unique<Slot>();
+  } else {
+    slot = std::move(spareSlots_.back());
+    spareSlots_.pop_back();
+  }
+  slot->Path.assign(path);
   jobs_.push_back(slot.get());
   slots_.push_back(std::move(slot));
   jobReady_.notify_one();
+  if (extrasWaiting_ > 0 && slowSpell_.Now()) slowJobReady_.notify_one();
 }
 
-void OrderedSearch::Work() {
-  WorkerFiles files(*files_);
+void OrderedSearch::BeginSlowSpell() {
+  slowSpell_.Begin();
+  // A lock now and then among slow calls: nothing next to the calls.
+  if (turns_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (extrasWaiting_ > 0 && !jobs_.empty()) slowJobReady_.notify_all();
+  }
+}
+
+bool OrderedSearch::MayTakeJob(bool extra) const {
+  if (abandoned_.Requested()) return true;
+  if (jobs_.empty()) return walkDone_;
+  return !extra || slowSpell_.Now();
+}
+
+void OrderedSearch::Work(bool extra) {
+  WorkerFiles files(*files_, *this);
+  HeldTurn turn(turns_ ? &*turns_ : nullptr);
+  files.turn = &turn;
   std::optional<LineScanner> scanner;
   try {
     scanner.emplace(files, inputs_.SearchText, inputs_.CaseSensitive, folding_);
@@ -160,16 +210,21 @@ void OrderedSearch::Work() {
     Slot* slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      jobReady_.wait(lock, [&] { return abandoned_.Requested() || !jobs_.empty() || walkDone_; });
+      if (!MayTakeJob(extra)) {
+        extrasWaiting_ += extra;
+        (extra ? slowJobReady_ : jobReady_).wait(lock, [&] { return MayTakeJob(extra); });
+        extrasWaiting_ -= extra;
+      }
       if (abandoned_.Requested() || jobs_.empty()) return;
       slot = jobs_.front();
       jobs_.pop_front();
     }
     std::exception_ptr error;
     try {
-      ChunkSink sink(*this, *slot);
+      ChunkSink sink(*this, *slot, turn);
       files.sink = &sink;
       scanner->SearchFile(slot->Path, sink);
+      turn.Give();
       sink.Flush();
     } catch (const Abandoned&) {
       return;
@@ -181,35 +236,81 @@ void OrderedSearch::Work() {
     slot->Done = true;
     slot->Error = error;
     // Only the head of the order can wake the delivery.
-    if (slots_.front().get() == slot) progress_.notify_all();
+    if (slots_.front().get() == slot) {
+      RetireQuietHeads();
+      WakeDeliveryIfDue();
+    }
   }
 }
 
-void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk) {
+void OrderedSearch::Retire() {
+  std::unique_ptr<Slot> slot = std::move(slots_.front());
+  slots_.pop_front();
+  slot->Chunks.clear();
+  slot->Bytes = 0;
+  slot->Done = false;
+  slot->Error = nullptr;
+  spareSlots_.push_back(std::move(slot));
+}
+
+void OrderedSearch::RetireQuietHeads() {
+  if (delivering_) return;  // the delivery retires its head itself
+  bool retired = false;
+  while (!slots_.empty()) {
+    const Slot& head = *slots_.front();
+    if (!head.Done || !head.Chunks.empty() || head.Error) break;
+    Retire();
+    retired = true;
+  }
+  if (retired) room_.notify_all();
+}
+
+void OrderedSearch::WakeDeliveryIfDue() {
+  const bool due =
+      slots_.empty() ? walkDone_ : !slots_.front()->Chunks.empty() || slots_.front()->Done;
+  if (due) progress_.notify_all();
+}
+
+void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn) {
   const size_t bytes = chunk.Bytes();
   // The file at the head of the walk order always gets on, so that the
   // delivery never waits for a worker that waits for room; it only keeps a
   // few chunks ahead of the delivery.
   const size_t headAhead = std::max(limits_.BufferedBytes / 4, limits_.ChunkBytes);
-  std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [&] {
+  const auto mayGo = [&] {
     if (abandoned_.Requested()) return true;
     if (slots_.front().get() == &slot) return slot.Bytes < headAhead;
     return bufferedBytes_ == 0 || bufferedBytes_ + bytes <= limits_.BufferedBytes;
-  });
-  if (abandoned_.Requested()) throw Abandoned();
-  slot.Chunks.push_back(std::move(chunk));
-  slot.Bytes += bytes;
-  bufferedBytes_ += bytes;
-  if (slots_.front().get() == &slot) progress_.notify_all();
+  };
+  bool gaveTurn = false;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!mayGo()) {
+      // A worker waiting for room gives its turn to scan to the others: the
+      // head of the order may need it to move on.
+      if (turn.Held()) {
+        lock.unlock();
+        turn.Give();
+        gaveTurn = true;
+        lock.lock();
+      }
+      room_.wait(lock, mayGo);
+    }
+    if (abandoned_.Requested()) throw Abandoned();
+    slot.Chunks.push_back(std::move(chunk));
+    slot.Bytes += bytes;
+    bufferedBytes_ += bytes;
+    if (slots_.front().get() == &slot) progress_.notify_all();
+  }
+  if (gaveTurn && !turn.Take()) throw Abandoned();
 }
 
 void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
   // The delivery wakes now and then to see a stop request, which comes with
   // no notification.
   constexpr auto kStopPoll = std::chrono::milliseconds(20);
+  std::deque<HitChunk> taken;
   for (;;) {
-    std::deque<HitChunk> taken;
     Slot* head = nullptr;
     bool headDone = false;
     {
@@ -230,17 +331,19 @@ void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
       bufferedBytes_ -= head->Bytes;
       head->Bytes = 0;
       headDone = head->Done;
+      delivering_ = true;
       room_.notify_all();
     }
     // The head slot stays in place while its hits are handed on: nothing else
     // touches its path.
     for (const HitChunk& chunk : taken) chunk.DeliverTo(sink);
-    if (headDone) {
-      if (head->Error) std::rethrow_exception(head->Error);
-      std::lock_guard<std::mutex> lock(mutex_);
-      slots_.pop_front();
-      room_.notify_all();
-    }
+    taken.clear();
+    if (headDone && head->Error) std::rethrow_exception(head->Error);
+    std::lock_guard<std::mutex> lock(mutex_);
+    delivering_ = false;
+    if (headDone) Retire();
+    RetireQuietHeads();
+    room_.notify_all();
   }
 }
 

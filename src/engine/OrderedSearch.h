@@ -3,7 +3,10 @@
 // them ahead, and the calling thread hands each file's hits to the sink in the
 // walk's order, starting a file's hits while the file is still being scanned.
 // Work ahead of the sink is bounded by SearchLimits: the walker waits when too
-// many files are undelivered, a worker when too many hits are.
+// many files are undelivered, a worker when too many hits are. There may be
+// more workers than scanning threads: while the file system is slow they all
+// open and read files at once, and take turns to scan them; while it answers
+// from memory the extra workers sleep.
 #pragma once
 
 #include <condition_variable>
@@ -12,18 +15,24 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "FolderSearch.h"
 #include "HitChunk.h"
+#include "ScanTurns.h"
+#include "SlowCalls.h"
 #include "StoppableFileSystem.h"
 
 namespace korvane {
 
 class OrderedSearch {
  public:
+  // `threads` scan; as many more workers as SearchLimits::FilesInFlight asks
+  // for only open and read.
   OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
-                const CaseFolding& folding, unsigned workers, const SearchLimits& limits);
+                const CaseFolding& folding, unsigned threads, const SearchLimits& limits);
   OrderedSearch(const OrderedSearch&) = delete;
   OrderedSearch& operator=(const OrderedSearch&) = delete;
 
@@ -32,6 +41,7 @@ class OrderedSearch {
  private:
   // One file of the walk, from the moment the walker finds it until its hits
   // have all been delivered.
+  // Delivered slots are kept for the next files, with their storage.
   struct Slot {
     std::string Path;
     std::deque<HitChunk> Chunks;  // found, not yet delivered
@@ -45,28 +55,45 @@ class OrderedSearch {
   struct Abandoned {};  // unwinds a thread once the search is being torn down
 
   void Walk();
-  void Work();
+  // The first `threads` workers always take files; the others only while
+  // the file system is slow.
+  void Work(bool extra);
+  void BeginSlowSpell();
+  bool MayTakeJob(bool extra) const;
   void Enqueue(const std::string& path);
-  void Publish(Slot& slot, HitChunk&& chunk);
+  void Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn);
   void Deliver(HitSink& sink, const StopRequest& stop);
   void Abandon();
+  // Under mutex_: drops the finished files at the head of the order that
+  // have nothing to deliver, so that the delivery is woken only for hits,
+  // errors and the end.
+  void RetireQuietHeads();
+  void Retire();  // the head
+  void WakeDeliveryIfDue();
 
   FileSystem& inner_;
   const FolderSearchInputs& inputs_;
   const CaseFolding& folding_;
   const unsigned workers_;
   const SearchLimits limits_;
+  const unsigned threads_;
+  std::optional<ScanTurns> turns_;  // when there are more workers than threads
   // Set under mutex_ (so waits on the conditions see it) and read without it by
   // the files' reads.
   StopRequest abandoned_;
   StoppableFileSystem* files_ = nullptr;  // during Run
 
   std::mutex mutex_;
-  std::condition_variable jobReady_;         // workers: a file to scan, or the end
+  std::condition_variable jobReady_;      // workers: a file to scan, or the end
+  std::condition_variable slowJobReady_;  // extra workers: the same while the calls are slow
+  SlowSpell slowSpell_;
+  unsigned extrasWaiting_ = 0;
   std::condition_variable progress_;         // the delivery: hits, a finished file, the end
   std::condition_variable room_;             // walker and workers: the delivery moved on
   std::deque<std::unique_ptr<Slot>> slots_;  // undelivered files in walk order
   std::deque<Slot*> jobs_;                   // files no worker has taken yet
+  std::vector<std::unique_ptr<Slot>> spareSlots_;
+  bool delivering_ = false;  // the head's hits are being handed to the sink
   size_t bufferedBytes_ = 0;
   bool walkDone_ = false;
   std::exception_ptr walkError_;    // ends the hits, after every file found before it

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/FolderSpec.h"
 #include "engine/FolderWalk.h"
@@ -71,6 +74,45 @@ TEST(Win32Search, FileLockedAgainstReadingIsSkippedOthersAreScanned) {
   CloseHandle(lock);
   CloseHandle(writer);
   EXPECT_EQ(SortedPaths(rows), (std::vector<std::string>{writing, later}));
+}
+
+// Another program renames or deletes a file while the scan holds it open, at
+// its first hit: both succeed, and the scan reads the file to its end.
+TEST(Win32Search, AFileCanBeRenamedOrDeletedWhileItIsScanned) {
+  test::TempFolder root;
+  // The second hit lies beyond the first block: it is read after the change.
+  std::string text = "hit one\r\n";
+  for (int line = 0; line < 30000; ++line) text += "filler line\r\n";
+  ASSERT_GT(text.size(), LineScanner::kDefaultBlockSize);
+  text += "hit two\r\n";
+  const std::string deleted = root.WriteFile("deleted.txt", text);
+  const std::string renamed = root.WriteFile("renamed.txt", text);
+  const std::string moved = root.PathOf("moved.txt");
+
+  struct ChangingSink final : HitSink {
+    explicit ChangingSink(std::function<bool()> change) : change(std::move(change)) {}
+    void Add(const SearchHit& hit) override {
+      if (lines.empty()) changed = change();
+      lines.push_back(std::to_string(hit.LineNumber) + ":" + std::string(hit.LineText));
+    }
+    std::function<bool()> change;
+    bool changed = false;
+    std::vector<std::string> lines;
+  };
+  const std::vector<std::string> both = {"1:hit one", "30002:hit two"};
+  LineScanner scanner(SystemFiles(), "hit", true, AnsiCaseFolding());
+
+  ChangingSink deleting([&] { return DeleteFileA(deleted.c_str()) != FALSE; });
+  scanner.SearchFile(deleted, deleting);
+  EXPECT_TRUE(deleting.changed) << GetLastError();
+  EXPECT_EQ(deleting.lines, both);
+  EXPECT_EQ(GetFileAttributesA(deleted.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  ChangingSink renaming([&] { return MoveFileA(renamed.c_str(), moved.c_str()) != FALSE; });
+  scanner.SearchFile(renamed, renaming);
+  EXPECT_TRUE(renaming.changed) << GetLastError();
+  EXPECT_EQ(renaming.lines, both);
+  EXPECT_NE(GetFileAttributesA(moved.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(Win32Search, JapaneseFolderAndFileNames) {

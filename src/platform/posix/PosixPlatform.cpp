@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "OwnedHandles.h"
@@ -136,13 +137,22 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    const std::string systemPath = ToSystemPath(path);
+    // Each thread converts its paths in a buffer of its own, which stops
+    // growing at the longest path: no allocation per file.
+    thread_local std::string systemPath;
+    systemPath.assign(path);
+    for (char& c : systemPath) {
+      if (c == '\\') c = '/';
+    }
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    auto [folder, name] = SplitPath(systemPath);
+    const size_t slash = systemPath.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view folder(systemPath.data(), nameStart);
+    const char* const name = systemPath.c_str() + nameStart;
     // Held while in use: the folder stays open even if a walk moves on meanwhile.
     const std::shared_ptr<OpenFolder> recent = Recent();
-    FileDescriptor fd(recent && !name.empty() && recent->Path() == folder
-                          ? openat(dirfd(recent->Dir()), name.c_str(), kFlags)
+    FileDescriptor fd(recent && *name != '\0' && recent->Path() == folder
+                          ? openat(dirfd(recent->Dir()), name, kFlags)
                           : open(systemPath.c_str(), kFlags));
     if (!fd.Valid()) return nullptr;
     struct stat status;

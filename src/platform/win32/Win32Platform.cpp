@@ -61,9 +61,13 @@ class Win32InputFile final : public InputFile {
 class Win32FileSystem final : public FileSystem {
  public:
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-    // The system matches the wildcards, against 8.3 aliases too.
+    // The system matches the wildcards, against 8.3 aliases too, whatever the
+    // information asked for: the basic information leaves out only the alias
+    // itself, which nothing here reads, and a large fetch takes a folder's
+    // entries in fewer, bigger calls to the file system.
     WIN32_FIND_DATAA found;
-    FindHandle find(FindFirstFileA(pattern.c_str(), &found));
+    FindHandle find(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!find.Valid()) return nullptr;
     return std::make_unique<Win32Enumeration>(std::move(find), found);
   }
@@ -73,9 +77,11 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Sharing deletion too: a search never makes another program's rename or
+    // delete of a file fail while it reads the file.
+    FileHandle file(CreateFileA(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return nullptr;
     return std::make_unique<Win32InputFile>(std::move(file));
   }

@@ -1,0 +1,150 @@
+// The least a search of a tree can cost: the search's walk order and number
+// of threads, every file opened, read to its end and closed, nothing matched.
+// The benchmark sets the engine's times against this one's.
+//
+//   floor [-j N] FOLDER
+//
+// One thread lists each folder once, depth-first (a folder's files, then its
+// subfolders, in the order the system lists them, following links to folders
+// as the search does); N threads (default: as many as the search would use)
+// open, read into a 256 KiB buffer until the end and close every file. With
+// -j 1 the one thread does both. Prints the number of files and bytes read.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/FolderSearch.h"
+
+namespace {
+
+constexpr size_t kBlockSize = 256 * 1024;
+
+struct Totals {
+  size_t files = 0;
+  size_t bytes = 0;
+};
+
+void ReadWhole(const std::string& path, char* buffer, Totals& totals) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  ssize_t got;
+  while ((got = read(fd, buffer, kBlockSize)) > 0) totals.bytes += static_cast<size_t>(got);
+  close(fd);
+  ++totals.files;
+}
+
+// Files from the walker to the readers, in walk order.
+class FileQueue {
+ public:
+  void Push(std::string path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_.push_back(std::move(path));
+    if (waiting_ > 0) ready_.notify_one();
+  }
+  void Finish() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    ready_.notify_all();
+  }
+  bool Pop(std::string& path) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_;
+    ready_.wait(lock, [&] { return finished_ || !paths_.empty(); });
+    --waiting_;
+    if (paths_.empty()) return false;
+    path = std::move(paths_.front());
+    paths_.pop_front();
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::string> paths_;
+  int waiting_ = 0;
+  bool finished_ = false;
+};
+
+bool IsFolder(DIR* dir, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status;
+  return fstatat(dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+// `folder` ends in a slash. Lists it once: its files go out at once, its
+// subfolders are entered afterwards, in listing order.
+template <typename OnFile>
+void Walk(const std::string& folder, OnFile& onFile) {
+  std::vector<std::string> subfolders;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (IsFolder(dir, *entry)) {
+        if (entry->d_name[0] != '.') subfolders.push_back(folder + entry->d_name + '/');
+      } else {
+        onFile(folder + entry->d_name);
+      }
+    }
+    closedir(dir);
+  }
+  for (const std::string& subfolder : subfolders) Walk(subfolder, onFile);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned threads = korvane::DefaultSearchThreads();
+  int arg = 1;
+  if (arg + 1 < argc && std::string_view(argv[arg]) == "-j") {
+    const std::string_view count = argv[arg + 1];
+    const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), threads);
+    if (ec != std::errc() || end != count.data() + count.size() || threads < 1) threads = 0;
+    arg += 2;
+  }
+  if (argc - arg != 1 || threads == 0) {
+    std::fputs("usage: floor [-j N] FOLDER\n", stderr);
+    return 2;
+  }
+  std::string folder = argv[arg];
+  if (folder.empty() || folder.back() != '/') folder += '/';
+
+  Totals total;
+  if (threads == 1) {
+    auto buffer = std::make_unique<char[]>(kBlockSize);
+    auto read = [&](const std::string& path) { ReadWhole(path, buffer.get(), total); };
+    Walk(folder, read);
+  } else {
+    FileQueue queue;
+    std::vector<Totals> totals(threads);
+    std::vector<std::thread> readers;
+    for (unsigned i = 0; i < threads; ++i) {
+      readers.emplace_back([&queue, &totals, i] {
+        auto buffer = std::make_unique<char[]>(kBlockSize);
+        std::string path;
+        while (queue.Pop(path)) ReadWhole(path, buffer.get(), totals[i]);
+      });
+    }
+    auto push = [&](std::string path) { queue.Push(std::move(path)); };
+    Walk(folder, push);
+    queue.Finish();
+    for (std::thread& reader : readers) reader.join();
+    for (const Totals& part : totals) {
+      total.files += part.files;
+      total.bytes += part.bytes;
+    }
+  }
+  std::printf("%zu files, %zu bytes\n", total.files, total.bytes);
+  return 0;
+}

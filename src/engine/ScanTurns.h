@@ -1,0 +1,54 @@
+// Turns to use a processor: a search keeps more files open and being read
+// than it has scanning threads, so that a slow disk always has reads to
+// serve, and a worker takes a turn only to scan what it has read.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+namespace korvane {
+
+class ScanTurns {
+ public:
+  explicit ScanTurns(unsigned turns) : free_(turns) {}
+
+  // Waits for a free turn. False, without a turn, once closed.
+  bool Take();
+  void Give();
+  // Wakes every waiter; no turn is handed out any more.
+  void Close();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  unsigned free_;
+  unsigned waiting_ = 0;
+  bool closed_ = false;
+};
+
+// One worker's turn, given back on every way out.
+class HeldTurn {
+ public:
+  explicit HeldTurn(ScanTurns* turns) : turns_(turns) {}
+  ~HeldTurn() { Give(); }
+  HeldTurn(const HeldTurn&) = delete;
+  HeldTurn& operator=(const HeldTurn&) = delete;
+
+  bool Held() const { return held_; }
+  // False when the turns were closed. Always true without turns to share.
+  bool Take() {
+    if (!turns_ || held_) return true;
+    held_ = turns_->Take();
+    return held_;
+  }
+  void Give() {
+    if (held_) turns_->Give();
+    held_ = false;
+  }
+
+ private:
+  ScanTurns* turns_;
+  bool held_ = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,141 @@
+// The search on a file system where every call waits, as on a network folder
+// or a cold disk: more files are opened and read at once than there are
+// scanning threads, and the rows stay exactly the single-threaded ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "engine/FolderSearch.h"
+#include "platform/Platform.h"
+#include "support/CountingFileSystem.h"
+#include "support/DelayingFileSystem.h"
+#include "support/RecordingSink.h"
+#include "support/TempFolder.h"
+
+namespace korvane {
+namespace {
+
+using test::CountingFileSystem;
+using test::DelayingFileSystem;
+using test::RecordingSink;
+using test::Row;
+
+// Longer than any call answered from memory: the extra workers take part.
+constexpr auto kDelay = std::chrono::microseconds(300);
+
+// Small files over a few levels, some with CR LF and lone CRs, some empty,
+// and a folder of files with thousands of hits each: with little room ahead
+// of the delivery, workers wait for it in the middle of a scan.
+void WriteSlowTree(const test::TempFolder& root) {
+  for (int d = 0; d < 5; ++d) {
+    for (int f = 0; f < 12; ++f) {
+      std::string text;
+      for (int line = 0; line < (d + f) % 9; ++line) {
+        const int kind = (line * 7 + f) % 4;
+        text += kind == 0       ? "a hit\r\n"
+                : kind == 1     ? "A HIT\n"
+                : line % 5 == 0 ? "x\ry\n"
+                                : "plain\n";
+      }
+      root.WriteFile("d" + std::to_string(d) + "/s" + std::to_string(f % 3) + "/f" +
+                         std::to_string(f) + ".txt",
+                     text);
+    }
+  }
+  std::string many;
+  for (int line = 0; line < 3000; ++line) many += "hit " + std::to_string(line) + "\n";
+  for (int f = 0; f < 4; ++f) root.WriteFile("many/m" + std::to_string(f) + ".txt", many);
+}
+
+std::vector<Row> Search(FileSystem& files, const std::string& folder, bool caseSensitive,
+                        unsigned threads, SearchLimits limits) {
+  RecordingSink sink;
+  FolderSearch search(files, FolderSearchInputs{folder, "*.*", "hit", caseSensitive, true},
+                      AnsiCaseFolding(), threads, limits);
+  EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+  return sink.rows;
+}
+
+TEST(SlowFileSystem, EveryThreadCountAndFilesInFlightGiveTheSingleThreadedRows) {
+  test::TempFolder root;
+  WriteSlowTree(root);
+  const auto real = CreateFileSystem();
+  for (const bool caseSensitive : {true, false}) {
+    const std::vector<Row> reference = Search(*real, root.Path(), caseSensitive, 1, {});
+    // The files of many hits, and hits in the small files (more of them
+    // when letter case is ignored).
+    ASSERT_GT(reference.size(), caseSensitive ? 12020u : 12050u);
+    for (const unsigned threads : {1u, 2u, 8u}) {
+      for (const unsigned inFlight : {1u, 8u, 64u}) {
+        for (SearchLimits limits : {SearchLimits{}, SearchLimits{4, 2048, 256}}) {
+          limits.FilesInFlight = inFlight;
+          CountingFileSystem counted(*real);
+          DelayingFileSystem slow(counted, kDelay);
+          EXPECT_EQ(Search(slow, root.Path(), caseSensitive, threads, limits), reference)
+              << threads << " threads, " << inFlight << " in flight, " << limits.FilesAhead
+              << " files ahead, case " << caseSensitive;
+          EXPECT_EQ(counted.openFiles, 0);
+          EXPECT_EQ(counted.openEnumerations, 0);
+        }
+      }
+    }
+  }
+}
+
+// While every call takes a millisecond, far longer than a file system
+// answering from memory, the extra workers join in: more calls are in flight
+// than the scanning threads and the walker make, and never more than all the
+// workers and the walker.
+TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
+  test::TempFolder root;
+  for (int f = 0; f < 80; ++f) root.WriteFile("f" + std::to_string(f) + ".txt", "hit\n");
+  const auto real = CreateFileSystem();
+  struct Case {
+    unsigned threads, inFlight;
+    int least, most;  // calls waiting at the same time
+  };
+  for (const Case c : {Case{2, 6, 4, 7}, Case{2, 1, 1, 3}, Case{1, 8, 1, 1}}) {
+    DelayingFileSystem slow(*real, std::chrono::milliseconds(1));
+    SearchLimits limits;
+    limits.FilesInFlight = c.inFlight;
+    EXPECT_EQ(Search(slow, root.Path(), true, c.threads, limits).size(), 80u);
+    EXPECT_GE(slow.MostCallsAtOnce(), c.least) << c.threads << " threads, " << c.inFlight;
+    EXPECT_LE(slow.MostCallsAtOnce(), c.most) << c.threads << " threads, " << c.inFlight;
+  }
+}
+
+TEST(SlowFileSystem, AStopWithFilesInFlightClosesEverythingAndKeepsTheOrder) {
+  test::TempFolder root;
+  WriteSlowTree(root);
+  const auto real = CreateFileSystem();
+  const std::vector<Row> all = Search(*real, root.Path(), false, 1, {});
+  for (const size_t at : {size_t{0}, size_t{5}, all.size() / 2}) {
+    CountingFileSystem counted(*real);
+    DelayingFileSystem slow(counted, kDelay);
+    SearchLimits limits{4, 2048, 256};
+    limits.FilesInFlight = 16;
+    FolderSearch search(slow, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                        AnsiCaseFolding(), 2, limits);
+    StopRequest stop;
+    struct StoppingSink final : HitSink {
+      StoppingSink(size_t at, StopRequest& stop) : at(at), stop(stop) {}
+      void Add(const SearchHit& hit) override {
+        if (rows.size() == at) stop.Request();
+        rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
+      }
+      size_t at;
+      StopRequest& stop;
+      std::vector<Row> rows;
+    } sink(at, stop);
+    EXPECT_EQ(search.Run(sink, stop), SearchEnd::Stopped);
+    ASSERT_LE(sink.rows.size(), all.size());
+    EXPECT_TRUE(std::equal(sink.rows.begin(), sink.rows.end(), all.begin()));
+    EXPECT_EQ(counted.openFiles, 0);
+    EXPECT_EQ(counted.openEnumerations, 0);
+  }
+}
+
+}  // namespace
+}  // namespace korvane
