@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <utility>
 
 #include "AppTexts.h"
 #include "BackgroundSearch.h"
@@ -107,6 +108,16 @@ void TForm1::CancelBtnClick(TObject*) {
 
 void TForm1::OKBtnClick(TObject*) {
   if (run_) return;
+  // A close request that came during the run is carried out on every way out
+  // of it, errors included; declared first, so the window is enabled again
+  // before it closes.
+  struct CloseIfAsked {
+    TForm1& form;
+    ~CloseIfAsked() {
+      if (!std::exchange(form.closeAfterRun_, false)) return;
+      form.Close();
+    }
+  } closeIfAsked{*this};
   const std::string folderText = cmbDir->Text();
   BusyWindow busy(Handle());
   const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
@@ -115,18 +126,14 @@ void TForm1::OKBtnClick(TObject*) {
     ui::ShowMessage(kFolderMissing);
     return;
   }
-  SearchFolder(parsed.StartFolder, parsed.Mask);
-  if (closeAfterRun_) {
-    // Stopped to close the window: a run cut short leaves history and status alone.
-    closeAfterRun_ = false;
-    Close();
-    return;
-  }
+  // A run stopped by a close request leaves history and status alone; one
+  // that had walked everything when the request came counts in full.
+  if (SearchFolder(parsed.StartFolder, parsed.Mask) == SearchEnd::Stopped) return;
   SaveHistory();
   StatusBar1->SetSimpleText(StatusText(ListView1->Items().Count()));
 }
 
-void TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
+SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
   BackgroundSearch search(*files_,
                           FolderSearchInputs{folder, mask, cmbFindText->Text(),
                                              CaseSenseCheck->Checked(), SubDirCheck->Checked()},
@@ -136,7 +143,7 @@ void TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
     BackgroundSearch*& run;
     ~EndOfRun() { run = nullptr; }
   } endOfRun{run_};
-  search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
+  return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
 }
 
 void TForm1::SearchFile(const HitChunk& found) {

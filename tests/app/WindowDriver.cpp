@@ -8,9 +8,20 @@
 
 namespace korvane::test {
 
+void PumpPending() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the next pump to see
+      return;
+    }
+    ui::Application.HandleMessage(message);
+  }
+}
+
 void Pump(int rounds) {
   for (int i = 0; i < rounds; ++i) {
-    ui::Application.ProcessMessages();
+    PumpPending();
     Sleep(1);
   }
 }

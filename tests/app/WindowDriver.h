@@ -12,6 +12,8 @@
 
 namespace korvane::test {
 
+// Handles every pending message as the application's loop does, then returns.
+void PumpPending();
 // Handles every pending message, a few rounds, so that posted work lands.
 void Pump(int rounds = 3);
 
