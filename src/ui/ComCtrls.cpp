@@ -125,17 +125,24 @@ LRESULT TListView::Notify(const NMHDR& header) {
 
 // Typing in the list: the first row from `start` on (wrapping round if asked)
 // whose caption begins with the typed text, or equals it, in any letter case.
+// The rows of one file share their caption: each run of them is compared
+// once, so a keystroke costs one comparison per file, not per row.
 LRESULT TListView::FindRow(std::string_view text, UINT flags, int start) const {
   const size_t count = rows_.Count();
   if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
   const size_t first = start >= 0 && static_cast<size_t>(start) < count ? start : 0;
-  const size_t last = (flags & LVFI_WRAP) ? first + count : count;
   const bool prefix = (flags & LVFI_PARTIAL) != 0;
-  for (size_t i = first; i < last; ++i) {
-    const size_t row = i % count;
-    const std::string_view caption = rows_.Caption(row);
-    if (prefix ? StartsWithIgnoringCase(caption, text) : EqualIgnoringCase(caption, text)) {
-      return static_cast<LRESULT>(row);
+  const CaseBlindText typed(text);
+  const size_t runs = rows_.RunCount();
+  const size_t firstRun = rows_.RunOfRow(first);
+  // With wrapping, the last run looked at is the one before the first: the
+  // rows of the first run above `first` have the caption that did not match.
+  const size_t steps = (flags & LVFI_WRAP) ? runs : runs - firstRun;
+  for (size_t step = 0; step < steps; ++step) {
+    const size_t run = (firstRun + step) % runs;
+    const std::string_view caption = rows_.CaptionOfRun(run);
+    if (prefix ? typed.IsPrefixOf(caption) : typed.Equals(caption)) {
+      return static_cast<LRESULT>(step == 0 ? first : rows_.FirstRowOfRun(run));
     }
   }
   return -1;

@@ -28,7 +28,8 @@ const char* RowStore::Store(std::string_view a, std::string_view b) {
 void RowStore::Add(std::string_view caption, std::string_view first, std::string_view second) {
   if (captions_.empty() ||
       std::string_view(captions_.back().data, captions_.back().length) != caption) {
-    captions_.push_back(Text{Store(caption, {}), static_cast<uint32_t>(caption.size())});
+    captions_.push_back(Text{Store(caption, {}), static_cast<uint32_t>(caption.size()),
+                             static_cast<uint32_t>(rows_.size())});
   }
   rows_.push_back(Row{static_cast<uint32_t>(captions_.size() - 1),
                       static_cast<uint32_t>(first.size()), static_cast<uint32_t>(second.size()),

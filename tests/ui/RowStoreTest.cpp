@@ -27,7 +27,17 @@ TEST(RowStore, KeepsEveryRowWholeAndInOrder) {
   EXPECT_EQ(rows.SubItem(100003, 0), "100000");
   EXPECT_EQ(rows.SubItem(100003, 1), "line 99999");
 
+  // One run per caption that differs from the row before.
+  ASSERT_EQ(rows.RunCount(), 4u);
+  EXPECT_EQ(rows.RunOfRow(1), 0u);
+  EXPECT_EQ(rows.RunOfRow(3), 2u);
+  EXPECT_EQ(rows.RunOfRow(100003), 3u);
+  EXPECT_EQ(rows.FirstRowOfRun(2), 3u);
+  EXPECT_EQ(rows.FirstRowOfRun(3), 4u);
+  EXPECT_EQ(rows.CaptionOfRun(1), "C:\\b.txt");
+
   rows.Clear();
+  EXPECT_EQ(rows.RunCount(), 0u);
   EXPECT_EQ(rows.Count(), 0u);
   rows.Add("p", "1", "t");
   EXPECT_EQ(rows.Caption(0), "p");
