@@ -15,7 +15,7 @@ bool IsInput(UINT message) {
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
          (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
          (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_DROPFILES ||
-         message == BM_CLICK;
+         message == BM_CLICK || message == WM_CONTEXTMENU;
 }
 
 bool BelongsTo(HWND target, HWND window) {

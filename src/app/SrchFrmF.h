@@ -54,6 +54,15 @@ class TForm1 : public ui::TForm {
   void cmbFindTextChange(TObject* sender);
   void FormCreate(TObject* sender);
 
+  // The result list's context menu, and Ctrl+C in the list (copies the row).
+  void ListView1ContextPopup(TObject* sender, POINT screenPoint);
+  void ListView1Copy(TObject* sender);
+  // The menu's commands, on the selected row; the last one on every row.
+  void OpenFolderItemClick();
+  void CopyPathItemClick();
+  void CopyRowItemClick();
+  void CopyAllRowsItemClick();
+
   // Searches the folder (and, with SubDirCheck ticked, every folder below it)
   // off the window's thread, adding a row to ListView1 for every matching line
   // of every matching file, in the walk's order, while the window goes on

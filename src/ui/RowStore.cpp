@@ -44,6 +44,31 @@ void RowStore::Clear() {
   currentUsed_ = 0;
 }
 
+size_t RowStore::TextSize(size_t first, size_t last, std::string_view lineEnd) const {
+  size_t size = 0;
+  for (size_t row = first; row < last; ++row) {
+    const Row& r = rows_[row];
+    size += captions_[r.caption].length + r.firstLength + r.secondLength + 2 + lineEnd.size();
+  }
+  return size;
+}
+
+char* RowStore::WriteText(size_t first, size_t last, std::string_view lineEnd, char* out) const {
+  const auto put = [&out](std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  for (size_t row = first; row < last; ++row) {
+    put(Caption(row));
+    put("\t");
+    put(SubItem(row, 0));
+    put("\t");
+    put(SubItem(row, 1));
+    put(lineEnd);
+  }
+  return out;
+}
+
 std::string_view RowStore::Caption(size_t row) const {
   const Text& caption = captions_[rows_[row].caption];
   return {caption.data, caption.length};
