@@ -16,6 +16,7 @@
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "app/SrchFrmF.h"
+#include "ui/Screen.h"
 
 namespace korvane {
 namespace {
@@ -138,6 +139,61 @@ TEST_F(ResultListFigures, KeystrokeInAMillionRows) {
       std::printf(" (medians of 5)\n");
     }
   }
+}
+
+struct Memory {
+  double privateMiB, peakPrivateMiB, workingSetMiB;
+};
+
+Memory MemoryNow() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                       sizeof counters);
+  constexpr double kMiB = 1048576.0;
+  return {static_cast<double>(counters.PrivateUsage) / kMiB,
+          static_cast<double>(counters.PeakPagefileUsage) / kMiB,
+          static_cast<double>(counters.WorkingSetSize) / kMiB};
+}
+
+// Copying every row of a million: the whole text lands on the clipboard, its
+// first and last lines as the list shows them; a Unicode reader gets as
+// many lines. Time and memory are printed.
+TEST_F(ResultListFigures, CopyAllOfAMillionRows) {
+  FillMillionRows(50);
+  const ui::TListItems& items = form_->ListView1->Items();
+  const size_t size = items.TextSize(0, items.Count(), "\r\n");
+  const Memory before = MemoryNow();
+  const double start = Milliseconds();
+  form_->CopyAllRowsItemClick();
+  const double copied = Milliseconds() - start;
+  const Memory after = MemoryNow();
+
+  const double readStart = Milliseconds();
+  const std::string text = test::ClipboardBytes();
+  const double read = Milliseconds() - readStart;
+  ASSERT_EQ(text.size(), size);
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+            "C:\\work\\project\\src\\module0\\source.cpp\t1\t"
+            "    const int value = compute(index, limit); // a line\r\n");
+  EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1),
+            "C:\\work\\project\\src\\module19999\\source.cpp\t50\t"
+            "    const int value = compute(index, limit); // a line\r\n");
+  const double wideStart = Milliseconds();
+  const std::wstring wide = test::ClipboardWide();
+  const double wideRead = Milliseconds() - wideStart;
+  EXPECT_EQ(std::count(wide.begin(), wide.end(), L'\n'), kRows);
+
+  std::printf("[ figure   ] copy all of a million rows (%.1f MiB of text): %.0f ms\n",
+              static_cast<double>(size) / 1048576.0, copied);
+  std::printf(
+      "[ figure   ] private memory %.1f MiB before, %.1f MiB after (peak %.1f -> %.1f MiB);"
+      " working set %.1f -> %.1f MiB\n",
+      before.privateMiB, after.privateMiB, before.peakPrivateMiB, after.peakPrivateMiB,
+      before.workingSetMiB, after.workingSetMiB);
+  std::printf("[ figure   ] a reader takes it back: CF_TEXT %.0f ms, CF_UNICODETEXT %.0f ms\n",
+              read, wideRead);
+  EXPECT_EQ(ui::Screen.Cursor(), ui::crDefault);
 }
 
 }  // namespace
