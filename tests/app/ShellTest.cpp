@@ -457,6 +457,25 @@ TEST_F(ListMenu, CommandsOnEveryKindOfRow) {
   }
 }
 
+// A row of a relative folder text holds a relative path: the folder window
+// is asked for the file's full path.
+TEST_F(ListMenu, OpenFolderOfARelativeRow) {
+  const std::string file = tree_.WriteFile("rel/a.kgopen", "hit\n");
+  char previous[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof previous, previous);
+  SetCurrentDirectoryA(tree_.Path().c_str());
+  TypeInto(form_->cmbFindText->Handle(), "hit");
+  TypeInto(form_->cmbDir->Handle(), "rel");
+  SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
+  Pump();
+  ASSERT_EQ(ListCount(List()), 1);
+  EXPECT_EQ(test::ListRow(List(), 0)[0], "rel\\a.kgopen");
+  Select(0);
+  ASSERT_TRUE(Menu(Way::MenuKey, 'f').seen);
+  SetCurrentDirectoryA(previous);
+  EXPECT_EQ(shownInFolder, std::vector<std::string>{file + "|0|0"});
+}
+
 // Every row, one a line, with no row selected too; the hourglass meanwhile is
 // the same cursor object the search shows, back to normal afterwards.
 TEST_F(ListMenu, CopyAllRows) {
