@@ -50,6 +50,15 @@ int main(int argc, char** argv) {
   if (std::string(argv[1]) == "--menu") {
     const HWND list = FindChild(window, "SysListView32");
     if (!list) return 1;
+    // A click on the first row, just below the column headers, gives the
+    // list the focus and selects the row (a pointer of this process would
+    // mean nothing to the window's).
+    RECT header{};
+    GetWindowRect(FindWindowExA(list, nullptr, "SysHeader32", nullptr), &header);
+    const LPARAM row = MAKELPARAM(12, header.bottom - header.top + 6);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, row);
+    PostMessageA(list, WM_LBUTTONUP, 0, row);
+    Sleep(500);
     // Posted: the menu runs its own loop in the window's thread.
     PostMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
     for (int i = 0; i < 50 && FindWindowA("#32768", nullptr) == nullptr; ++i) Sleep(100);
