@@ -29,6 +29,14 @@ double MemoryMiB(bool peak) {
          1048576.0;
 }
 
+// Handles every pending message as the application's loop does.
+void ProcessMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    korvane::ui::Application.HandleMessage(message);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,7 +48,7 @@ int main(int argc, char** argv) {
   Application.SetTitle("Korvane Grep");
   korvane::TForm1 form;
   form.Show(SW_SHOWNORMAL);
-  Application.ProcessMessages();
+  ProcessMessages();
   const double memoryBefore = MemoryMiB(false);
 
   // As in a search run: the window is disabled while rows come in.
@@ -54,11 +62,11 @@ int main(int argc, char** argv) {
     form.ListView1->Items().Add(path, std::to_string(row % kRowsPerFile + 1),
                                 "    const int value = compute(index, limit); // a typical line");
     // A run processes messages once per folder entry; here once per file.
-    if (row % (kRowsPerFile * kFilesPerPump) == 0) Application.ProcessMessages();
+    if (row % (kRowsPerFile * kFilesPerPump) == 0) ProcessMessages();
   }
   const double appended = Seconds();
   EnableWindow(form.Handle(), TRUE);
-  Application.ProcessMessages();
+  ProcessMessages();
   SendMessageA(form.ListView1->Handle(), LVM_ENSUREVISIBLE, kRows - 1, FALSE);
   UpdateWindow(form.ListView1->Handle());
   const double shown = Seconds();

@@ -1,7 +1,10 @@
 // Enters a search text into a running Korvane Grep window as typing does (the
 // edit's own change notification reaches the window), starts the search, waits for its end and
 // prints the window's rectangle (left top width height), for scripts/run to take its screenshot.
+// With --menu it opens the result list's context menu on the selected row instead, as the menu
+// key does, and prints the rectangle once the menu shows.
 //   demo_search TEXT
+//   demo_search --menu
 #include <windows.h>
 
 #include <commctrl.h>
@@ -44,6 +47,28 @@ int main(int argc, char** argv) {
   }
   if (window == nullptr) return 1;
   Sleep(500);
+  if (std::string(argv[1]) == "--menu") {
+    const HWND list = FindChild(window, "SysListView32");
+    if (!list) return 1;
+    // A click on the first row, just below the column headers, gives the
+    // list the focus and selects the row (a pointer of this process would
+    // mean nothing to the window's).
+    RECT header{};
+    GetWindowRect(FindWindowExA(list, nullptr, "SysHeader32", nullptr), &header);
+    const LPARAM row = MAKELPARAM(12, header.bottom - header.top + 6);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, row);
+    PostMessageA(list, WM_LBUTTONUP, 0, row);
+    Sleep(500);
+    // Posted: the menu runs its own loop in the window's thread.
+    PostMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+    for (int i = 0; i < 50 && FindWindowA("#32768", nullptr) == nullptr; ++i) Sleep(100);
+    Sleep(500);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top);
+    return 0;
+  }
   const HWND searchBox = FindChild(window, "ComboBox");
   const HWND edit = searchBox ? FindWindowExA(searchBox, nullptr, "Edit", nullptr) : nullptr;
   const HWND list = FindChild(window, "SysListView32");

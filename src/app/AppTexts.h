@@ -50,4 +50,31 @@ inline constexpr char kChooseFolder[] =
     "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xf0\x91\x49\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82"
     "\xb3\x82\xa2";
 
+// Errors of the program's own, shown in the error box in place of the
+// runtime's English texts.
+// "メモリが足りません" (there is not enough memory)
+inline constexpr char kOutOfMemory[] =
+    "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
+// "検索を開始できません" (the search cannot be started)
+inline constexpr char kSearchCannotStart[] =
+    "\x8c\x9f\x8d\xf5\x82\xf0\x8a\x4a\x8e\x6e\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+
+// The result list's context menu.
+// "開く(&O)" (open)
+inline constexpr char kOpenCommand[] = "\x8a\x4a\x82\xad\x28\x26\x4f\x29";
+// "ファイルの場所を開く(&F)" (open the file's location)
+inline constexpr char kOpenFolderCommand[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x8f\xea\x8f\x8a\x82\xf0\x8a\x4a\x82\xad"
+    "\x28\x26\x46\x29";
+// "パスをコピー(&P)" (copy the path)
+inline constexpr char kCopyPathCommand[] =
+    "\x83\x70\x83\x58\x82\xf0\x83\x52\x83\x73\x81\x5b\x28\x26\x50\x29";
+// "行をコピー(&C)" (copy the row), with its shortcut after a tab
+inline constexpr char kCopyRowCommand[] =
+    "\x8d\x73\x82\xf0\x83\x52\x83\x73\x81\x5b\x28\x26\x43\x29\tCtrl+C";
+// "すべての行をコピー(&A)" (copy all rows)
+inline constexpr char kCopyAllRowsCommand[] =
+    "\x82\xb7\x82\xd7\x82\xc4\x82\xcc\x8d\x73\x82\xf0\x83\x52\x83\x73\x81\x5b\x28\x26"
+    "\x41\x29";
+
 }  // namespace korvane

@@ -2,9 +2,11 @@
 
 #include <shellapi.h>
 
-#include <stdexcept>
+#include <system_error>
 
+#include "AppTexts.h"
 #include "ui/Application.h"
+#include "ui/Exceptions.h"
 
 namespace korvane {
 namespace {
@@ -13,7 +15,7 @@ bool IsInput(UINT message) {
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
          (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
          (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_DROPFILES ||
-         message == BM_CLICK;
+         message == BM_CLICK || message == WM_CONTEXTMENU;
 }
 
 bool BelongsTo(HWND target, HWND window) {
@@ -23,10 +25,12 @@ bool BelongsTo(HWND target, HWND window) {
 }  // namespace
 
 BackgroundSearch::BackgroundSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
-                                   const CaseFolding& folding, unsigned threads)
-    : search_(fileSystem, std::move(inputs), folding, threads),
+                                   const CaseFolding& folding, unsigned threads,
+                                   RunServices services)
+    : services_(services),
+      search_(fileSystem, std::move(inputs), folding, threads),
       finished_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-  if (finished_ == nullptr) throw std::runtime_error("cannot create an event");
+  if (finished_ == nullptr) throw ui::Exception(kSearchCannotStart);
 }
 
 BackgroundSearch::~BackgroundSearch() {
@@ -35,28 +39,42 @@ BackgroundSearch::~BackgroundSearch() {
 }
 
 SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitChunk&)>& addRows) {
-  thread_ = std::thread([this] {
-    try {
-      end_ = search_.Run(rows_, stop_);
-    } catch (...) {
-      error_ = std::current_exception();
-    }
-    SetEvent(finished_);
-  });
+  try {
+    thread_ = services_.startThread([this] {
+      try {
+        end_ = search_.Run(rows_, stop_);
+      } catch (...) {
+        error_ = std::current_exception();
+      }
+      done_ = true;
+      SetEvent(finished_);
+    });
+  } catch (const std::system_error&) {
+    throw ui::Exception(kSearchCannotStart);
+  }
   for (;;) {
     const DWORD woken =
-        MsgWaitForMultipleObjectsEx(1, &finished_, kRowInterval, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        services_.wait(1, &finished_, kRowInterval, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // Without a working wait, go on at the pace of the rows rather than spin.
+    if (woken == WAIT_FAILED) Sleep(kRowInterval);
     // Rows first: a run that has ended leaves the rest of them in the queue.
     const HitChunk found = rows_.Take();
     if (!found.Empty()) addRows(found);
-    if (woken == WAIT_OBJECT_0) break;
+    if (done_) break;
     ProcessMessagesWithoutInput(window);
   }
   Join();
   const HitChunk last = rows_.Take();
   if (!last.Empty()) addRows(last);
   if (quitSeen_) PostQuitMessage(0);
-  if (error_) std::rethrow_exception(error_);
+  if (error_) {
+    try {
+      std::rethrow_exception(error_);
+    } catch (const std::system_error&) {
+      // The search's own scanning threads could not be started.
+      throw ui::Exception(kSearchCannotStart);
+    }
+  }
   return end_;
 }
 

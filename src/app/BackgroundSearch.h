@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -15,13 +16,26 @@
 
 namespace korvane {
 
+// The system services the run depends on: the program takes the real ones;
+// tests put in failing ones to see how the run copes.
+struct RunServices {
+  using WaitFunction = DWORD(WINAPI*)(DWORD count, const HANDLE* handles, DWORD milliseconds,
+                                      DWORD wakeMask, DWORD flags);
+  WaitFunction wait = MsgWaitForMultipleObjectsEx;
+  std::thread (*startThread)(std::function<void()> body) = [](std::function<void()> body) {
+    return std::thread(std::move(body));
+  };
+};
+
 class BackgroundSearch {
  public:
   // How often the rows found are handed to the window, at the least.
   static constexpr DWORD kRowInterval = 30;  // milliseconds
 
+  // Throws an error with a message of the program's own when the search
+  // cannot be set up.
   BackgroundSearch(FileSystem& fileSystem, FolderSearchInputs inputs, const CaseFolding& folding,
-                   unsigned threads);
+                   unsigned threads, RunServices services = {});
   // Stops a search still running and waits for its thread.
   ~BackgroundSearch();
   BackgroundSearch(const BackgroundSearch&) = delete;
@@ -30,7 +44,8 @@ class BackgroundSearch {
   // Runs the search to its end, processing the thread's messages meanwhile
   // (input to `window` and its controls is dropped) and handing the rows found
   // to `addRows` in order. Rethrows an error of the search once its thread has
-  // ended.
+  // ended; a thread that cannot be started (here or within the search) is
+  // reported with the program's own message.
   SearchEnd Run(HWND window, const std::function<void(const HitChunk&)>& addRows);
 
   // From a handler during Run: the search ends soon, Run then returns.
@@ -42,10 +57,12 @@ class BackgroundSearch {
   void ProcessMessagesWithoutInput(HWND window);
   void Join();
 
+  RunServices services_;
   FolderSearch search_;
   HitQueue rows_;
   StopRequest stop_;
-  HANDLE finished_;  // signalled when the search thread is done
+  HANDLE finished_;                // signalled when the search thread is done
+  std::atomic<bool> done_{false};  // set just before finished_, read if waiting fails
   std::thread thread_;
   SearchEnd end_ = SearchEnd::Finished;
   std::exception_ptr error_;

@@ -3,7 +3,9 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "AppTexts.h"
 #include "BackgroundSearch.h"
@@ -16,6 +18,7 @@
 #include "ui/Application.h"
 #include "ui/Clipboard.h"
 #include "ui/Dialogs.h"
+#include "ui/Menus.h"
 #include "ui/Screen.h"
 #include "ui/Shell.h"
 
@@ -46,6 +49,13 @@ class BusyWindow {
   HWND focus_;
 };
 
+// The bytes of `text` on the clipboard, as they are.
+void CopyToClipboard(HWND owner, std::string_view text) {
+  ui::PutClipboardText(owner, text.size(), [&](char* out) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  });
+}
+
 }  // namespace
 
 TForm1::TForm1()
@@ -71,6 +81,10 @@ TForm1::TForm1()
   OKBtn->OnClick = [this](TObject* sender) { OKBtnClick(sender); };
   btnNew->OnClick = [this](TObject* sender) { btnNewClick(sender); };
   ListView1->OnDblClick = [this](TObject* sender) { ListView1DblClick(sender); };
+  ListView1->OnContextPopup = [this](TObject* sender, POINT at) {
+    ListView1ContextPopup(sender, at);
+  };
+  ListView1->OnCopy = [this](TObject* sender) { ListView1Copy(sender); };
   cmbFindText->OnChange = [this](TObject* sender) { cmbFindTextChange(sender); };
   OnShow = [this](TObject* sender) { FormShow(sender); };
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
@@ -107,6 +121,16 @@ void TForm1::CancelBtnClick(TObject*) {
 
 void TForm1::OKBtnClick(TObject*) {
   if (run_) return;
+  // A close request that came during the run is carried out on every way out
+  // of it, errors included; declared first, so the window is enabled again
+  // before it closes.
+  struct CloseIfAsked {
+    TForm1& form;
+    ~CloseIfAsked() {
+      if (!std::exchange(form.closeAfterRun_, false)) return;
+      form.Close();
+    }
+  } closeIfAsked{*this};
   const std::string folderText = cmbDir->Text();
   BusyWindow busy(Handle());
   const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
@@ -115,18 +139,14 @@ void TForm1::OKBtnClick(TObject*) {
     ui::ShowMessage(kFolderMissing);
     return;
   }
-  SearchFolder(parsed.StartFolder, parsed.Mask);
-  if (closeAfterRun_) {
-    // Stopped to close the window: a run cut short leaves history and status alone.
-    closeAfterRun_ = false;
-    Close();
-    return;
-  }
+  // A run stopped by a close request leaves history and status alone; one
+  // that had walked everything when the request came counts in full.
+  if (SearchFolder(parsed.StartFolder, parsed.Mask) == SearchEnd::Stopped) return;
   SaveHistory();
   StatusBar1->SetSimpleText(StatusText(ListView1->Items().Count()));
 }
 
-void TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
+SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
   BackgroundSearch search(*files_,
                           FolderSearchInputs{folder, mask, cmbFindText->Text(),
                                              CaseSenseCheck->Checked(), SubDirCheck->Checked()},
@@ -136,7 +156,7 @@ void TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
     BackgroundSearch*& run;
     ~EndOfRun() { run = nullptr; }
   } endOfRun{run_};
-  search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
+  return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
 }
 
 void TForm1::SearchFile(const HitChunk& found) {
@@ -239,6 +259,58 @@ void TForm1::ListView1DblClick(TObject*) {
   const std::string file(TrimBlanksAndControls(row->Caption()));
   const std::string directory = FolderOfPath(file, AnsiCodePage());
   ShellExecuteA(Handle(), "open", file.c_str(), nullptr, directory.c_str(), SW_SHOW);
+}
+
+// Open and the copies act on the selected row, so they are greyed without
+// one; the copy of every row only needs a row. Open is the double-click's
+// command, in bold.
+void TForm1::ListView1ContextPopup(TObject*, POINT screenPoint) {
+  const bool row = ListView1->Selected().has_value();
+  const bool rows = ListView1->Items().Count() > 0;
+  ui::PopupMenu(Handle(), screenPoint,
+                {{kOpenCommand, row, true, [this] { ListView1DblClick(ListView1); }},
+                 {kOpenFolderCommand, row, false, [this] { OpenFolderItemClick(); }},
+                 {nullptr},
+                 {kCopyPathCommand, row, false, [this] { CopyPathItemClick(); }},
+                 {kCopyRowCommand, row, false, [this] { CopyRowItemClick(); }},
+                 {kCopyAllRowsCommand, rows, false, [this] { CopyAllRowsItemClick(); }}});
+}
+
+void TForm1::ListView1Copy(TObject*) {
+  CopyRowItemClick();
+}
+
+void TForm1::OpenFolderItemClick() {
+  const std::optional<ui::TListItem> row = ListView1->Selected();
+  if (!row) return;
+  ui::ShowInFolder(std::string(TrimBlanksAndControls(row->Caption())));
+}
+
+void TForm1::CopyPathItemClick() {
+  const std::optional<ui::TListItem> row = ListView1->Selected();
+  if (!row) return;
+  CopyToClipboard(Handle(), row->Caption());
+}
+
+// Path, line number and text, separated by tabs, without a line end.
+void TForm1::CopyRowItemClick() {
+  const std::optional<ui::TListItem> row = ListView1->Selected();
+  if (!row) return;
+  const size_t index = row->Index();
+  const ui::TListItems& items = ListView1->Items();
+  ui::PutClipboardText(Handle(), items.TextSize(index, index + 1, ""),
+                       [&](char* out) { items.WriteText(index, index + 1, "", out); });
+}
+
+// Every row as a line of its own, written straight into the clipboard's
+// memory: a million rows are held once, not built up in a copy first.
+void TForm1::CopyAllRowsItemClick() {
+  const ui::TBusyCursor busy;
+  const ui::TListItems& items = ListView1->Items();
+  const size_t count = items.Count();
+  if (count == 0) return;
+  ui::PutClipboardText(Handle(), items.TextSize(0, count, "\r\n"),
+                       [&](char* out) { items.WriteText(0, count, "\r\n", out); });
 }
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/FileSystem.h"
+#include "engine/FolderSearch.h"
 #include "engine/History.h"
 #include "engine/HitChunk.h"
 #include "ui/Forms.h"
@@ -53,11 +54,21 @@ class TForm1 : public ui::TForm {
   void cmbFindTextChange(TObject* sender);
   void FormCreate(TObject* sender);
 
+  // The result list's context menu, and Ctrl+C in the list (copies the row).
+  void ListView1ContextPopup(TObject* sender, POINT screenPoint);
+  void ListView1Copy(TObject* sender);
+  // The menu's commands, on the selected row; the last one on every row.
+  void OpenFolderItemClick();
+  void CopyPathItemClick();
+  void CopyRowItemClick();
+  void CopyAllRowsItemClick();
+
   // Searches the folder (and, with SubDirCheck ticked, every folder below it)
   // off the window's thread, adding a row to ListView1 for every matching line
   // of every matching file, in the walk's order, while the window goes on
-  // answering its messages. Returns when the search has ended.
-  void SearchFolder(const std::string& folder, const std::string& mask);
+  // answering its messages. Returns when the search has ended: stopped early
+  // by a close request, or finished.
+  SearchEnd SearchFolder(const std::string& folder, const std::string& mask);
   // Adds a row for every line of a file that holds the search text, as the
   // search delivers them: the file's hits, or for a file of many hits the next
   // part of them.

@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include <new>
+
 #include "AppTexts.h"
 #include "engine/MessageText.h"
 #include "platform/Platform.h"
@@ -12,7 +14,10 @@ void StartApplication() {
   Application.Initialize();
   Application.SetTitle(kApplicationTitle);
   Application.OnException = [](const std::exception& error) {
-    Application.ShowErrorMessage(WithClosingPeriod(error.what(), AnsiCodePage()));
+    // The runtime's own text for running out of memory is English.
+    const char* text =
+        dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? kOutOfMemory : error.what();
+    Application.ShowErrorMessage(WithClosingPeriod(text, AnsiCodePage()));
   };
 }
 

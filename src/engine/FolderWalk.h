@@ -14,7 +14,7 @@ class WalkVisitor {
   // A file to scan: the folder as passed in, followed by the entry's name.
   virtual void SearchFile(const std::string& path) = 0;
   // Called once for every entry of a subfolder pass, after stepping to the next
-  // entry; the program processes its pending window messages here.
+  // entry.
   virtual void AfterSubfolderEntry() {}
 };
 

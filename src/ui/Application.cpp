@@ -35,17 +35,6 @@ int TApplication::Run() {
   return 0;
 }
 
-void TApplication::ProcessMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));  // the loop still has to see it
-      return;
-    }
-    HandleMessage(message);
-  }
-}
-
 void TApplication::HandleMessage(MSG& message) {
   for (size_t i = 0; i < filters_.size(); ++i) {
     if (filters_[i]->PreTranslateMessage(message)) return;

@@ -1,7 +1,6 @@
 // The application object: title, main window, the message loop (each message
-// offered to the windows' keyboard handling first), processing of pending
-// messages, and the error box. It knows windows only as message filters, so
-// that the forms build on it and not the other way round.
+// offered to the windows' keyboard handling first) and the error box. It knows windows only as
+// message filters, so that the forms build on it and not the other way round.
 #pragma once
 
 #include <windows.h>
@@ -41,8 +40,6 @@ class TApplication {
 
   // Processes messages until the main window is closed. Returns the exit code.
   int Run();
-  // Handles every pending message, then returns.
-  void ProcessMessages();
   // Handles one message as the loop does: the filters first, then
   // translation and dispatch.
   void HandleMessage(MSG& message);

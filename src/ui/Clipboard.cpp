@@ -2,13 +2,15 @@
 
 #include <windows.h>
 
+#include <new>
+
 namespace korvane::ui {
 namespace {
 
 // The clipboard, open while this lives.
 class OpenClipboardSession {
  public:
-  OpenClipboardSession() : open_(OpenClipboard(nullptr) != FALSE) {}
+  explicit OpenClipboardSession(HWND owner = nullptr) : open_(OpenClipboard(owner) != FALSE) {}
   ~OpenClipboardSession() {
     if (open_) CloseClipboard();
   }
@@ -36,7 +38,56 @@ class LockedMemory {
   void* bytes_;
 };
 
+// Movable global memory, as the clipboard takes it, freed unless handed over.
+class GlobalMemory {
+ public:
+  explicit GlobalMemory(size_t size) : memory_(GlobalAlloc(GMEM_MOVEABLE, size)) {
+    if (memory_ == nullptr) throw std::bad_alloc();
+  }
+  ~GlobalMemory() {
+    if (memory_ != nullptr) GlobalFree(memory_);
+  }
+  GlobalMemory(const GlobalMemory&) = delete;
+  GlobalMemory& operator=(const GlobalMemory&) = delete;
+  HGLOBAL Get() const { return memory_; }
+  // The clipboard owns it from now on.
+  void HandOver() { memory_ = nullptr; }
+
+ private:
+  HGLOBAL memory_;
+};
+
+// The clipboard is shared: another program may hold it for a moment.
+constexpr int kOpenAttempts = 10;
+constexpr DWORD kOpenPause = 20;  // milliseconds
+
 }  // namespace
+
+void PutClipboardText(HWND owner, size_t size, const std::function<void(char*)>& write) {
+  GlobalMemory text(size + 1);
+  {
+    auto* bytes = static_cast<char*>(GlobalLock(text.Get()));
+    if (bytes == nullptr) throw std::bad_alloc();
+    write(bytes);
+    bytes[size] = '\0';
+    GlobalUnlock(text.Get());
+  }
+  GlobalMemory locale(sizeof(LCID));
+  *static_cast<LCID*>(GlobalLock(locale.Get())) = GetSystemDefaultLCID();
+  GlobalUnlock(locale.Get());
+
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    const OpenClipboardSession clipboard(owner);
+    if (!clipboard.IsOpen()) {
+      Sleep(kOpenPause);
+      continue;
+    }
+    EmptyClipboard();
+    if (SetClipboardData(CF_TEXT, text.Get()) != nullptr) text.HandOver();
+    if (SetClipboardData(CF_LOCALE, locale.Get()) != nullptr) locale.HandOver();
+    return;
+  }
+}
 
 std::string ClipboardText() {
   const OpenClipboardSession clipboard;

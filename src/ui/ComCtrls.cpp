@@ -1,7 +1,12 @@
 #include "ComCtrls.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
+#include <algorithm>
+#include <utility>
+
+#include "Application.h"
 #include "TextCompare.h"
 
 namespace korvane::ui {
@@ -30,6 +35,14 @@ size_t TListItems::Count() const {
 
 TListItem TListItems::Item(size_t index) const {
   return TListItem(view_.rows_, index);
+}
+
+size_t TListItems::TextSize(size_t first, size_t last, std::string_view lineEnd) const {
+  return view_.rows_.TextSize(first, last, lineEnd);
+}
+
+void TListItems::WriteText(size_t first, size_t last, std::string_view lineEnd, char* out) const {
+  view_.rows_.WriteText(first, last, lineEnd, out);
 }
 
 std::optional<TListItem> TListView::Selected() const {
@@ -61,12 +74,21 @@ void TListView::StartRowSync() {
                                   reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
 
-// The control's own messages: the scheduled updates of the row count.
+// The control's own messages: the scheduled updates of the row count, and the
+// keys and requests for its context menu and copying.
 LRESULT CALLBACK TListView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR, DWORD_PTR self) {
   auto& list = *reinterpret_cast<TListView*>(self);
   if (message == kSyncMessage || (message == WM_TIMER && wParam == kSyncTimer)) {
     list.SyncCount();
+    return 0;
+  }
+  // No error may cross the control's window procedure: shown here, as the
+  // form shows those of its own handlers.
+  try {
+    if (list.HandleCommandKey(message, wParam, lParam)) return 0;
+  } catch (const std::exception& error) {
+    Application.HandleException(error);
     return 0;
   }
   if (message == WM_NCDESTROY) {
@@ -75,6 +97,61 @@ LRESULT CALLBACK TListView::SubclassProc(HWND window, UINT message, WPARAM wPara
     list.subclassed_ = false;
   }
   return DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool TListView::HandleCommandKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto held = [](int key) { return GetKeyState(key) < 0; };
+  switch (message) {
+    case WM_CONTEXTMENU:
+      if (!OnContextPopup) return false;
+      // From the keyboard the point is (-1, -1).
+      OnContextPopup(this, lParam == -1 ? KeyboardMenuPoint()
+                                        : POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return true;
+    case WM_KEYDOWN:
+      if (wParam == VK_APPS && OnContextPopup) {
+        OnContextPopup(this, KeyboardMenuPoint());
+        return true;
+      }
+      if (wParam == 'C' && held(VK_CONTROL) && !held(VK_MENU) && !held(VK_SHIFT) && OnCopy) {
+        OnCopy(this);
+        return true;
+      }
+      return false;
+    case WM_KEYUP:
+      // The system would ask for the menu a second time on the key's release.
+      return wParam == VK_APPS && OnContextPopup;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && held(VK_SHIFT) && OnContextPopup) {
+        shiftF10Down_ = true;
+        OnContextPopup(this, KeyboardMenuPoint());
+        return true;
+      }
+      return false;
+    case WM_SYSKEYUP:
+      return wParam == VK_F10 && std::exchange(shiftF10Down_, false);
+    default:
+      return false;
+  }
+}
+
+// Below the selected row's caption, kept within the list; the list's corner
+// without a selected row.
+POINT TListView::KeyboardMenuPoint() const {
+  RECT client;
+  GetClientRect(handle_, &client);
+  POINT at{client.left, client.top};
+  const LRESULT row =
+      SendMessageA(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  RECT label{};
+  label.left = LVIR_LABEL;
+  if (row >= 0 && SendMessageA(handle_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                               reinterpret_cast<LPARAM>(&label))) {
+    at.x = std::clamp(label.left, client.left, client.right);
+    at.y = std::clamp(label.bottom, client.top, client.bottom);
+  }
+  ClientToScreen(handle_, &at);
+  return at;
 }
 
 void TListView::ScheduleSync() {
@@ -125,17 +202,24 @@ LRESULT TListView::Notify(const NMHDR& header) {
 
 // Typing in the list: the first row from `start` on (wrapping round if asked)
 // whose caption begins with the typed text, or equals it, in any letter case.
+// The rows of one file share their caption: each run of them is compared
+// once, so a keystroke costs one comparison per file, not per row.
 LRESULT TListView::FindRow(std::string_view text, UINT flags, int start) const {
   const size_t count = rows_.Count();
   if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
   const size_t first = start >= 0 && static_cast<size_t>(start) < count ? start : 0;
-  const size_t last = (flags & LVFI_WRAP) ? first + count : count;
   const bool prefix = (flags & LVFI_PARTIAL) != 0;
-  for (size_t i = first; i < last; ++i) {
-    const size_t row = i % count;
-    const std::string_view caption = rows_.Caption(row);
-    if (prefix ? StartsWithIgnoringCase(caption, text) : EqualIgnoringCase(caption, text)) {
-      return static_cast<LRESULT>(row);
+  const CaseBlindText typed(text);
+  const size_t runs = rows_.RunCount();
+  const size_t firstRun = rows_.RunOfRow(first);
+  // With wrapping, the last run looked at is the one before the first: the
+  // rows of the first run above `first` have the caption that did not match.
+  const size_t steps = (flags & LVFI_WRAP) ? runs : runs - firstRun;
+  for (size_t step = 0; step < steps; ++step) {
+    const size_t run = (firstRun + step) % runs;
+    const std::string_view caption = rows_.CaptionOfRun(run);
+    if (prefix ? typed.IsPrefixOf(caption) : typed.Equals(caption)) {
+      return static_cast<LRESULT>(step == 0 ? first : rows_.FirstRowOfRun(run));
     }
   }
   return -1;

@@ -2,6 +2,7 @@
 // status bar.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,10 @@ class TListItems {
   void Clear();
   size_t Count() const;
   TListItem Item(size_t index) const;
+  // Rows `first` to `last` (not included) as text, columns separated by tabs,
+  // every row followed by `lineEnd`: its size, and writing it to `out`.
+  size_t TextSize(size_t first, size_t last, std::string_view lineEnd) const;
+  void WriteText(size_t first, size_t last, std::string_view lineEnd, char* out) const;
 
  private:
   TListView& view_;
@@ -43,6 +48,12 @@ class TListView : public TControl {
   TListView() : items_(*this) {}
   ~TListView() override;
   TNotifyEvent OnDblClick;
+  // The context menu is asked for: by the right mouse button (at the mouse),
+  // by Shift+F10 or the menu key (at the selected row, or at the list's
+  // corner without one). The point is in screen coordinates.
+  std::function<void(TObject* sender, POINT screenPoint)> OnContextPopup;
+  // Ctrl+C in the list.
+  TNotifyEvent OnCopy;
   TListItems& Items() { return items_; }
   std::optional<TListItem> Selected() const;
 
@@ -67,6 +78,10 @@ class TListView : public TControl {
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
   void ScheduleSync();
+  // What the list's own keys and WM_CONTEXTMENU ask of the handlers above;
+  // true when the message was taken.
+  bool HandleCommandKey(UINT message, WPARAM wParam, LPARAM lParam);
+  POINT KeyboardMenuPoint() const;
   LRESULT FindRow(std::string_view text, UINT flags, int start) const;
 
   RowStore rows_;
@@ -74,7 +89,8 @@ class TListView : public TControl {
   int columnCount_ = 0;
   bool syncScheduled_ = false;
   bool subclassed_ = false;
-  std::string display_;  // text handed to the control for one cell
+  bool shiftF10Down_ = false;  // its release is the menu's, not the system's
+  std::string display_;        // text handed to the control for one cell
   TListItems items_;
 };
 

@@ -357,11 +357,6 @@ void TForm::RunFirstShow() {
   SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TButton* TForm::DefaultButton() const {
-  auto* button = dynamic_cast<TButton*>(ControlWithId(defaultId_));
-  return button && button->Enabled() ? button : nullptr;
-}
-
 void TForm::UpdateDefaultFrame() {
   MarkDefault(dynamic_cast<TButton*>(ControlOf(GetFocus())));
 }

@@ -38,8 +38,6 @@ class TForm : public TControl, private TMessageFilter {
   void Show(int showCommand = SW_SHOWNORMAL);
   void Close() { PostMessageA(handle_, WM_CLOSE, 0, 0); }
 
-  // The control that Enter presses when no push button has the focus, if enabled.
-  TButton* DefaultButton() const;
   // Gives the default frame to the focused push button, or to the default
   // button when no push button has the focus, as a dialog does.
   void UpdateDefaultFrame();
@@ -69,7 +67,6 @@ class TForm : public TControl, private TMessageFilter {
   };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   bool PreTranslateMessage(MSG& message) override;
 

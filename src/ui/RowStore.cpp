@@ -28,7 +28,8 @@ const char* RowStore::Store(std::string_view a, std::string_view b) {
 void RowStore::Add(std::string_view caption, std::string_view first, std::string_view second) {
   if (captions_.empty() ||
       std::string_view(captions_.back().data, captions_.back().length) != caption) {
-    captions_.push_back(Text{Store(caption, {}), static_cast<uint32_t>(caption.size())});
+    captions_.push_back(Text{Store(caption, {}), static_cast<uint32_t>(caption.size()),
+                             static_cast<uint32_t>(rows_.size())});
   }
   rows_.push_back(Row{static_cast<uint32_t>(captions_.size() - 1),
                       static_cast<uint32_t>(first.size()), static_cast<uint32_t>(second.size()),
@@ -41,6 +42,31 @@ void RowStore::Clear() {
   chunks_.clear();
   current_ = nullptr;
   currentUsed_ = 0;
+}
+
+size_t RowStore::TextSize(size_t first, size_t last, std::string_view lineEnd) const {
+  size_t size = 0;
+  for (size_t row = first; row < last; ++row) {
+    const Row& r = rows_[row];
+    size += captions_[r.caption].length + r.firstLength + r.secondLength + 2 + lineEnd.size();
+  }
+  return size;
+}
+
+char* RowStore::WriteText(size_t first, size_t last, std::string_view lineEnd, char* out) const {
+  const auto put = [&out](std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  for (size_t row = first; row < last; ++row) {
+    put(Caption(row));
+    put("\t");
+    put(SubItem(row, 0));
+    put("\t");
+    put(SubItem(row, 1));
+    put(lineEnd);
+  }
+  return out;
 }
 
 std::string_view RowStore::Caption(size_t row) const {

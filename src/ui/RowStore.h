@@ -22,10 +22,26 @@ class RowStore {
   // Sub-item 0 or 1: the row's second and third column.
   std::string_view SubItem(size_t row, int index) const;
 
+  // Rows `first` to `last` (not included) as text: the three columns
+  // separated by tabs, every row followed by `lineEnd`. TextSize is the
+  // number of bytes WriteText writes; it returns the end of what it wrote.
+  size_t TextSize(size_t first, size_t last, std::string_view lineEnd) const;
+  char* WriteText(size_t first, size_t last, std::string_view lineEnd, char* out) const;
+
+  // Runs of rows with one caption, in row order: what a search over the
+  // captions needs to look at each run once.
+  size_t RunCount() const { return captions_.size(); }
+  size_t RunOfRow(size_t row) const { return rows_[row].caption; }
+  size_t FirstRowOfRun(size_t run) const { return captions_[run].firstRow; }
+  std::string_view CaptionOfRun(size_t run) const {
+    return {captions_[run].data, captions_[run].length};
+  }
+
  private:
   struct Text {
     const char* data;
     uint32_t length;
+    uint32_t firstRow;  // the first row of the run that shows this caption
   };
   struct Row {
     uint32_t caption;  // index into captions_

@@ -14,6 +14,14 @@ void TScreen::SetCursor(TCursor cursor) {
   if (cursor == crDefault && GetCursorPos(&where)) SetCursorPos(where.x, where.y);
 }
 
+TBusyCursor::TBusyCursor() : previous_(Screen.Cursor()) {
+  Screen.SetCursor(crHourGlass);
+}
+
+TBusyCursor::~TBusyCursor() {
+  Screen.SetCursor(previous_);
+}
+
 bool TScreen::ApplyCursor() const {
   if (cursor_ == crDefault) return false;
   ::SetCursor(LoadCursor(nullptr, IDC_WAIT));

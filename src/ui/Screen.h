@@ -19,4 +19,16 @@ class TScreen {
 
 extern TScreen Screen;
 
+// The hourglass while this lives, then the cursor that was shown before.
+class TBusyCursor {
+ public:
+  TBusyCursor();
+  ~TBusyCursor();
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  TCursor previous_;
+};
+
 }  // namespace korvane::ui

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +17,9 @@
 
 #include "WindowDriver.h"
 #include "WindowTest.h"
+#include "app/BackgroundSearch.h"
 #include "app/SrchFrmF.h"
+#include "platform/Platform.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -77,6 +80,40 @@ class DuringRun {
   static inline bool done_;
   UINT_PTR timer_;
 };
+
+int ThreadsOfThisProcess() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// Waits until the process has no more threads than `threads`: every thread of
+// a search has ended. False if that does not happen within half a minute.
+bool WaitForThreads(int threads) {
+  for (int i = 0; i < 3000; ++i) {
+    if (ThreadsOfThisProcess() <= threads) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::string bytes;
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
 
 // Sends the window a message every few milliseconds from another thread and
 // keeps the longest wait for an answer while the window is disabled, and the
@@ -275,6 +312,80 @@ TEST_F(SearchRun, CloseRequestDuringARunStopsItThenCloses) {
               INVALID_FILE_ATTRIBUTES);
     form_.reset();
   }
+}
+
+// A close request that comes once the search has walked everything, while
+// the window still waits for the run to end, closes the window after the run
+// has done all a complete run does; an error on that way (the history cannot
+// be written) is shown, and the window still closes.
+TEST_F(SearchRun, CloseRequestAfterTheWalkKeepsTheCompleteRun) {
+  struct Case {
+    const char* name;
+    bool historyWritable;
+  };
+  const Case cases[] = {{"history writable", true}, {"history cannot be written", false}};
+  for (const Case& c : cases) {
+    if (!form_) OpenWindow();
+    test::TempFolder root;
+    // Long enough for a timer tick inside the run.
+    WriteSparseFile(root, "one.txt", "hit\n", kGiB / 8, "\nhit\n");
+    const std::string texts = test::BesideExecutable("str.rrk");
+    if (!c.historyWritable) CreateDirectoryA(texts.c_str(), nullptr);
+    const int threadsBefore = ThreadsOfThisProcess();
+    bool searchEnded = false;
+    DuringRun request(form_->Handle(), [&] {
+      searchEnded = WaitForThreads(threadsBefore);
+      SendMessageA(form_->Handle(), WM_CLOSE, 0, 0);
+    });
+    const HWND window = form_->Handle();
+    const test::DialogSeen error = test::AnswerDialog([&] {
+      Start("hit", root.Path());
+      Pump();
+    });
+    EXPECT_TRUE(request.Done()) << c.name;
+    EXPECT_TRUE(searchEnded) << c.name;
+    EXPECT_FALSE(IsWindow(window)) << c.name;
+    EXPECT_EQ(form_->ListView1->Items().Count(), 2u) << c.name;
+    EXPECT_EQ(error.seen, !c.historyWritable) << c.name;
+    if (c.historyWritable) {
+      EXPECT_EQ(ReadBytes(texts), "hit\r\n") << c.name;
+      EXPECT_EQ(ReadBytes(test::BesideExecutable("holder.rrk")), root.Path() + "\r\n") << c.name;
+    }
+    form_.reset();
+    test::RemoveHistoryFiles();
+  }
+}
+
+// A wait that fails every time: the run still ends with every row, at the
+// pace of the rows rather than spinning.
+TEST_F(SearchRun, WaitThatFailsDoesNotSpin) {
+  test::TempFolder root;
+  WriteSparseFile(root, "one.txt", "hit\n", kGiB / 8, "\nhit\n");
+  root.WriteFile("two.txt", "hit\nhit\n");
+  static std::atomic<int> waits;
+  waits = 0;
+  RunServices failing;
+  failing.wait = [](DWORD, const HANDLE*, DWORD, DWORD, DWORD) -> DWORD {
+    ++waits;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  };
+  const std::unique_ptr<FileSystem> files = CreateFileSystem();
+  BackgroundSearch search(*files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                          AnsiCaseFolding(), 2, failing);
+  size_t rows = 0;
+  const DWORD start = GetTickCount();
+  const SearchEnd end =
+      search.Run(form_->Handle(), [&](const HitChunk& found) { rows += found.Count(); });
+  const DWORD elapsed = GetTickCount() - start;
+  EXPECT_EQ(end, SearchEnd::Finished);
+  EXPECT_EQ(rows, 4u);
+  std::printf("[ figure   ] failing wait: %d waits in a run of %lu ms\n", waits.load(),
+              static_cast<unsigned long>(elapsed));
+  // Each failed wait is followed by a pause of a row interval; a spinning
+  // loop would wait millions of times.
+  EXPECT_GE(waits, 1);
+  EXPECT_LE(waits, static_cast<int>(elapsed / (BackgroundSearch::kRowInterval / 2)) + 2);
 }
 
 }  // namespace

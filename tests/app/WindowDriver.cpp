@@ -8,9 +8,20 @@
 
 namespace korvane::test {
 
+void PumpPending() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the next pump to see
+      return;
+    }
+    ui::Application.HandleMessage(message);
+  }
+}
+
 void Pump(int rounds) {
   for (int i = 0; i < rounds; ++i) {
-    ui::Application.ProcessMessages();
+    PumpPending();
     Sleep(1);
   }
 }
@@ -130,7 +141,112 @@ void CALLBACK LookForDialog(HWND, UINT, UINT_PTR, DWORD) {
   PostMessageA(target, WM_KEYUP, watch->answerKey, 1 | 0xC0000000u);
 }
 
+struct MenuWatch {
+  MenuSeen seen;
+  char mnemonic = 0;
+  bool escaped = false;
+};
+MenuWatch* menuWatch = nullptr;
+
+BOOL CALLBACK FindMenu(HWND window, LPARAM found) {
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (lstrcmpA(className, "#32768") == 0 && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU
+
+void CALLBACK LookForMenu(HWND, UINT, UINT_PTR, DWORD) {
+  if (menuWatch == nullptr) return;
+  HWND popup = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindMenu, reinterpret_cast<LPARAM>(&popup));
+  if (popup == nullptr) return;
+  const HWND target = GetFocus() ? GetFocus() : popup;
+  if (menuWatch->seen.seen) {
+    // The key did not close it (a greyed item): Esc, once.
+    if (!menuWatch->escaped) PostMessageA(target, WM_KEYDOWN, VK_ESCAPE, 1);
+    menuWatch->escaped = true;
+    return;
+  }
+  menuWatch->seen.seen = true;
+  const auto menu = reinterpret_cast<HMENU>(SendMessageA(popup, kGetMenuHandle, 0, 0));
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[256] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    menuWatch->seen.items.push_back(text);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    menuWatch->seen.enabled.push_back((state & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) == 0);
+  }
+  menuWatch->seen.defaultItem = static_cast<int>(GetMenuDefaultItem(menu, TRUE, 0));
+  if (menuWatch->mnemonic != 0) {
+    PostMessageA(target, WM_CHAR, static_cast<unsigned char>(menuWatch->mnemonic), 1);
+  } else {
+    PostMessageA(target, WM_KEYDOWN, VK_ESCAPE, 1);
+    menuWatch->escaped = true;
+  }
+}
+
 }  // namespace
+
+MenuSeen AnswerMenu(const std::function<void()>& action, char mnemonic) {
+  MenuWatch current;
+  current.mnemonic = mnemonic;
+  menuWatch = &current;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, LookForMenu);
+  action();
+  KillTimer(nullptr, timer);
+  menuWatch = nullptr;
+  return current.seen;
+}
+
+void PressKeyHolding(WORD key, const std::vector<int>& held) {
+  BYTE previous[256];
+  GetKeyboardState(previous);
+  BYTE holding[256];
+  std::memcpy(holding, previous, sizeof holding);
+  for (int modifier : held) holding[modifier] = 0x80;
+  SetKeyboardState(holding);
+  const bool system = key == VK_F10;
+  const HWND target = GetFocus();
+  const UINT scan = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+  PostMessageA(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1 | (scan << 16));
+  PostMessageA(target, system ? WM_SYSKEYUP : WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000u);
+  Pump();
+  SetKeyboardState(previous);
+}
+
+namespace {
+
+template <typename Char>
+std::basic_string<Char> ClipboardData(UINT format) {
+  std::basic_string<Char> text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (const HANDLE data = GetClipboardData(format)) {
+    if (const auto* chars = static_cast<const Char*>(GlobalLock(data))) {
+      const size_t size = GlobalSize(data) / sizeof(Char);
+      size_t length = 0;
+      while (length < size && chars[length] != 0) ++length;
+      text.assign(chars, length);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+}  // namespace
+
+std::string ClipboardBytes() {
+  return ClipboardData<char>(CF_TEXT);
+}
+
+std::wstring ClipboardWide() {
+  return ClipboardData<wchar_t>(CF_UNICODETEXT);
+}
 
 DialogSeen AnswerDialog(const std::function<void()>& action, WORD answerKey) {
   DialogWatch current;

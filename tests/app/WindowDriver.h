@@ -12,6 +12,8 @@
 
 namespace korvane::test {
 
+// Handles every pending message as the application's loop does, then returns.
+void PumpPending();
 // Handles every pending message, a few rounds, so that posted work lands.
 void Pump(int rounds = 3);
 
@@ -46,6 +48,31 @@ struct DialogSeen {
 // Runs `action`; whenever a modal dialog of this thread shows up meanwhile,
 // records it and presses its button with `answerKey` (VK_RETURN or VK_ESCAPE).
 DialogSeen AnswerDialog(const std::function<void()>& action, WORD answerKey = VK_RETURN);
+
+// What a pop-up menu showed when it was answered: its items' texts (empty for
+// a separator), which of them could be chosen (never a separator), and the
+// default one's place.
+struct MenuSeen {
+  bool seen = false;
+  std::vector<std::string> items;
+  std::vector<bool> enabled;
+  int defaultItem = -1;
+};
+
+// Runs `action`; when a pop-up menu of this thread opens meanwhile, records
+// it, then types `mnemonic` into it (0: none) and, should it still be open,
+// closes it with Esc.
+MenuSeen AnswerMenu(const std::function<void()>& action, char mnemonic);
+
+// Posts a key press (down and up) to the focused window with the given
+// modifier keys held (VK_SHIFT, VK_CONTROL), as the system delivers it: F10
+// comes as a system key. Pumps.
+void PressKeyHolding(WORD key, const std::vector<int>& held);
+
+// The clipboard's text as CF_TEXT bytes and as CF_UNICODETEXT, as programs of
+// either kind read it; empty when there is none.
+std::string ClipboardBytes();
+std::wstring ClipboardWide();
 
 // The texts of one row of a list view, read from the control itself.
 std::vector<std::string> ListRow(HWND listView, int row);

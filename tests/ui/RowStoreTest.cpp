@@ -27,7 +27,28 @@ TEST(RowStore, KeepsEveryRowWholeAndInOrder) {
   EXPECT_EQ(rows.SubItem(100003, 0), "100000");
   EXPECT_EQ(rows.SubItem(100003, 1), "line 99999");
 
+  // One run per caption that differs from the row before.
+  ASSERT_EQ(rows.RunCount(), 4u);
+  EXPECT_EQ(rows.RunOfRow(1), 0u);
+  EXPECT_EQ(rows.RunOfRow(3), 2u);
+  EXPECT_EQ(rows.RunOfRow(100003), 3u);
+  EXPECT_EQ(rows.FirstRowOfRun(2), 3u);
+  EXPECT_EQ(rows.FirstRowOfRun(3), 4u);
+  EXPECT_EQ(rows.CaptionOfRun(1), "C:\\b.txt");
+
+  // As text: tab-separated columns, each row followed by the line end.
+  const std::string expected = "C:\\a.txt\t2\t\r\nC:\\b.txt\t7\t" + longText + "\r\n";
+  ASSERT_EQ(rows.TextSize(1, 3, "\r\n"), expected.size());
+  std::string text(expected.size(), '?');
+  EXPECT_EQ(rows.WriteText(1, 3, "\r\n", text.data()), text.data() + text.size());
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(rows.TextSize(0, 0, "\r\n"), 0u);
+  std::string one(rows.TextSize(3, 4, ""), '?');
+  rows.WriteText(3, 4, "", one.data());
+  EXPECT_EQ(one, "C:\\a.txt\t3\tagain");
+
   rows.Clear();
+  EXPECT_EQ(rows.RunCount(), 0u);
   EXPECT_EQ(rows.Count(), 0u);
   rows.Add("p", "1", "t");
   EXPECT_EQ(rows.Caption(0), "p");
