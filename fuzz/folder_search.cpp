@@ -219,7 +219,18 @@ class ReferenceSearch {
     }
   }
 
+  // No piece holds a CR, a Ctrl-Z or a line feed before its last byte: a
+  // search text holding one is never found, and the scan opens no file for
+  // it (so an open that would throw is not reached either).
+  bool NeverFound() const {
+    const std::string text = korvane::test::BeforeNul(inputs_.SearchText);
+    const size_t lineFeed = text.find('\n');
+    return text.find('\r') != std::string::npos || text.find('\x1a') != std::string::npos ||
+           (lineFeed != std::string::npos && lineFeed + 1 != text.size());
+  }
+
   void Scan(const Node& file, const std::string& path) {
+    if (NeverFound()) return;
     if (file.OpenThrows) throw ThrownHere{"cannot open " + path};
     if (file.OpenFails) return;
     Expected::File scanned{path,
