@@ -41,13 +41,15 @@ FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
       limits_(limits) {}
 
 SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
-  if (threads_ == 1) return RunOnThisThread(sink, stop);
-  return OrderedSearch(fileSystem_, inputs_, folding_, threads_, limits_).Run(sink, stop);
+  const Matcher matcher(inputs_.SearchText, inputs_.CaseSensitive, folding_);
+  if (threads_ == 1) return RunOnThisThread(matcher, sink, stop);
+  return OrderedSearch(fileSystem_, inputs_, matcher, threads_, limits_).Run(sink, stop);
 }
 
-SearchEnd FolderSearch::RunOnThisThread(HitSink& sink, const StopRequest& stop) {
+SearchEnd FolderSearch::RunOnThisThread(const Matcher& matcher, HitSink& sink,
+                                        const StopRequest& stop) {
   StoppableFileSystem files(fileSystem_, stop);
-  LineScanner scanner(files, inputs_.SearchText, inputs_.CaseSensitive, folding_);
+  LineScanner scanner(files, matcher);
   ScanEachFile visitor(scanner, sink, stop);
   FolderWalk(files, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
   return stop.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;

@@ -1,6 +1,5 @@
 #include "LineScanner.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "ByteLoops.h"
@@ -8,43 +7,18 @@
 #include "Pieces.h"
 
 namespace korvane {
-namespace {
-
-std::string PreparePattern(std::string_view searchText, bool caseSensitive,
-                           const CaseFolding& folding) {
-  const std::string_view text = UpToFirstNul(searchText);
-  return caseSensitive ? std::string(text) : folding.Fold(text);
-}
-
-// A piece holds no CR and no Ctrl-Z, at most one line feed (its last byte),
-// and at most kMaxPieceLength bytes.
-bool PieceCanHold(std::string_view pattern) {
-  const size_t lineFeed = pattern.find('\n');
-  return pattern.size() <= kMaxPieceLength && pattern.find('\r') == pattern.npos &&
-         pattern.find(kCtrlZ) == pattern.npos &&
-         (lineFeed == pattern.npos || lineFeed == pattern.size() - 1);
-}
-
-}  // namespace
+LineScanner::LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize)
+    : fileSystem_(fileSystem), matcher_(matcher), blockSize_(blockSize == 0 ? 1 : blockSize) {}
 
 LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
                          const CaseFolding& folding, size_t blockSize)
     : fileSystem_(fileSystem),
-      folding_(folding),
-      pattern_(PreparePattern(searchText, caseSensitive, folding)),
-      canMatch_(PieceCanHold(pattern_)),
-      keepLineEndCRs_(pattern_.find('\n') == std::string::npos),
-      blockSize_(blockSize == 0 ? 1 : blockSize) {
-  if (!canMatch_ || pattern_.empty()) return;
-  if (caseSensitive || folding.IsAsciiLettersOnly()) {
-    finder_.emplace(pattern_, !caseSensitive);
-  } else {
-    candidates_.emplace(pattern_, folding);
-  }
-}
+      ownMatcher_(std::make_unique<Matcher>(searchText, caseSensitive, folding)),
+      matcher_(*ownMatcher_),
+      blockSize_(blockSize == 0 ? 1 : blockSize) {}
 
 void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
-  if (!canMatch_) return;
+  if (!matcher_.CanMatch()) return;
   std::unique_ptr<InputFile> file = fileSystem_.OpenForReading(path);
   if (!file) return;
 
@@ -57,8 +31,8 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
     const std::ptrdiff_t got = file->Read(buffer_.get() + carried, blockSize_);
     bool endOfText = got <= 0;
     const size_t fresh = got > 0 ? static_cast<size_t>(got) : 0;
-    const size_t length =
-        carried + ApplyTextMode(buffer_.get() + carried, fresh, endOfText, keepLineEndCRs_);
+    const size_t length = carried + ApplyTextMode(buffer_.get() + carried, fresh, endOfText,
+                                                  matcher_.KeepsLineEndCRs());
     if (endOfText) {
       // After a failed read, the unfinished piece is dropped.
       ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.get(), length) : length, piecesBefore, path,
@@ -75,7 +49,7 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
 void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path,
                              HitSink& sink) {
   if (length == 0) return;
-  if (pattern_.empty()) return ReportEveryPiece(length, piecesBefore, path, sink);
+  if (matcher_.MatchesEveryPiece()) return ReportEveryPiece(length, piecesBefore, path, sink);
 
   const char* const text = buffer_.get();
   // Everything before `counted` is counted into `piecesBefore`; it is always
@@ -83,9 +57,8 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   size_t counted = 0;
   size_t from = 0;
   for (;;) {
-    const size_t at =
-        candidates_ ? candidates_->Find(text, length, from) : finder_->Find(text, length, from);
-    if (at == SubstringFinder::npos) break;
+    const size_t at = matcher_.Find(text, length, from);
+    if (at == Matcher::npos) break;
 
     const char* lastLineFeed = FindLastByte(text + counted, at - counted, '\n');
     const size_t lineStart = lastLineFeed ? lastLineFeed + 1 - text : counted;
@@ -97,40 +70,18 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
     piecesBefore += static_cast<int64_t>(pieceInLine);
     counted = pieceStart;
 
-    if (at + pattern_.size() > pieceEnd) {
-      from = at + 1;  // runs over the cut of a long line: not in this piece
-      continue;
-    }
-    if (candidates_ &&
-        !FoldsIntoPattern(text + pieceStart, pieceEnd - pieceStart, at - pieceStart)) {
+    if (!matcher_.HoldsAt(text + pieceStart, pieceEnd - pieceStart, at - pieceStart, folded_)) {
       from = at + 1;
       continue;
     }
     const size_t textLength = UpToFirstNul({text + pieceStart, pieceEnd - pieceStart}).size();
-    if (at + pattern_.size() <= pieceStart + textLength) {
+    if (at + matcher_.Length() <= pieceStart + textLength) {
       Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
     }
     ++piecesBefore;
     counted = from = pieceEnd;
   }
   piecesBefore += CountPieces(text + counted, length - counted);
-}
-
-bool LineScanner::FoldsIntoPattern(const char* piece, size_t pieceLength, size_t offset) {
-  // Characters start at the piece's start and after every byte that cannot
-  // begin a double-byte character: such a byte is a character of its own or
-  // ends one. So the folding can start at the last such byte before `offset`
-  // and give what the piece folded as a whole gives from there on.
-  const CodePage& characters = folding_.Characters();
-  size_t start = offset;
-  while (start > 0 && characters.IsLeadByte(static_cast<unsigned char>(piece[start - 1]))) --start;
-  // The place's last byte may begin a character that the piece goes on with:
-  // folded as a whole, that character can change the byte, so the folding
-  // takes in the byte after it as well.
-  const size_t end = std::min(offset + pattern_.size() + 1, pieceLength);
-  folded_.resize(end - start);
-  folding_.FoldPieces(piece + start, end - start, folded_.data());
-  return std::string_view(folded_).substr(offset - start, pattern_.size()) == pattern_;
 }
 
 void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,

@@ -1,21 +1,19 @@
 // Scans files for the search text, piece by piece in the text-mode view, and
-// reports every piece that holds it. Files are read in large blocks and the
+// reports every piece that holds it, as its matcher says. Files are read in large blocks and the
 // search runs over whole blocks; piece boundaries and numbers are worked out
 // only around the places where the text occurs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "CandidateFinder.h"
 #include "CaseFolding.h"
 #include "FileSystem.h"
+#include "Matcher.h"
 #include "Pieces.h"
 #include "SearchHit.h"
-#include "SubstringFinder.h"
 
 namespace korvane {
 
@@ -23,8 +21,10 @@ class LineScanner {
  public:
   static constexpr size_t kDefaultBlockSize = 256 * 1024;
 
-  // The search text is taken up to its first NUL, untrimmed; when letter case
-  // is ignored, it and every piece are lower-cased by `folding`.
+  // Asks `matcher`, which may be shared with other scanners and must outlive
+  // this one.
+  LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize = kDefaultBlockSize);
+  // With a matcher of its own, for a scan of a few files.
   LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
               const CaseFolding& folding, size_t blockSize = kDefaultBlockSize);
 
@@ -40,29 +40,13 @@ class LineScanner {
   void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink);
   void ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
                         HitSink& sink);
-  // True when the piece [piece, piece + pieceLength), lower-cased as it
-  // would be alone, holds the pattern at `offset`, the pattern's end not
-  // being beyond the piece's.
-  bool FoldsIntoPattern(const char* piece, size_t pieceLength, size_t offset);
   void Report(const char* piece, size_t pieceLength, int64_t number, const std::string& path,
               HitSink& sink);
 
   FileSystem& fileSystem_;
-  const CaseFolding& folding_;
-  const std::string pattern_;  // as it is looked for in the (folded) text
-  const bool canMatch_;        // false when no piece can ever hold the pattern
-  // CR LF is left as read when the pattern holds no LF: it is then found in
-  // such text exactly where it is found with the CRs gone, and the pieces end
-  // in the same places (see Pieces.h).
-  const bool keepLineEndCRs_;
-  // Case-sensitive, or with A-Z the only letters that change: the pattern is
-  // found in the text as read.
-  std::optional<SubstringFinder> finder_;
-  // Otherwise a character's lower case depends on where it starts, which only
-  // its piece tells: places that may hold the pattern are found in the text as
-  // read, and the text around each is folded and tested.
-  std::optional<CandidateFinder> candidates_;
-  std::string folded_;
+  const std::unique_ptr<const Matcher> ownMatcher_;  // when not shared
+  const Matcher& matcher_;
+  std::string folded_;  // the matcher's room for folding
   const size_t blockSize_;
   size_t BufferSize() const { return blockSize_ + kMaxPieceLength; }
   std::unique_ptr<char[]> buffer_;

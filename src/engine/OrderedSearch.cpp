@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -101,11 +100,10 @@ class OrderedSearch::ThreadGroup {
 };
 
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
-                             const CaseFolding& folding, unsigned threads,
-                             const SearchLimits& limits)
+                             const Matcher& matcher, unsigned threads, const SearchLimits& limits)
     : inner_(fileSystem),
       inputs_(inputs),
-      folding_(folding),
+      matcher_(matcher),
       workers_(std::clamp(limits.FilesInFlight, std::max(1u, threads), kMostFilesInFlight)),
       limits_(limits),
       threads_(std::max(1u, threads)) {
@@ -197,15 +195,7 @@ void OrderedSearch::Work(bool extra) {
   WorkerFiles files(*files_, *this);
   HeldTurn turn(turns_ ? &*turns_ : nullptr);
   files.turn = &turn;
-  std::optional<LineScanner> scanner;
-  try {
-    scanner.emplace(files, inputs_.SearchText, inputs_.CaseSensitive, folding_);
-  } catch (...) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!workerError_) workerError_ = std::current_exception();
-    progress_.notify_all();
-    return;
-  }
+  LineScanner scanner(files, matcher_);
   for (;;) {
     Slot* slot;
     {
@@ -223,7 +213,7 @@ void OrderedSearch::Work(bool extra) {
     try {
       ChunkSink sink(*this, *slot, turn);
       files.sink = &sink;
-      scanner->SearchFile(slot->Path, sink);
+      scanner.SearchFile(slot->Path, sink);
       turn.Give();
       sink.Flush();
     } catch (const Abandoned&) {
@@ -317,7 +307,6 @@ void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
       std::unique_lock<std::mutex> lock(mutex_);
       for (;;) {
         if (stop.Requested()) return;
-        if (workerError_) std::rethrow_exception(workerError_);
         if (!slots_.empty()) {
           head = slots_.front().get();
           if (!head->Chunks.empty() || head->Done) break;

@@ -19,10 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "FolderSearch.h"
+#include "FileSystem.h"
 #include "HitChunk.h"
+#include "Matcher.h"
 #include "ScanTurns.h"
+#include "SearchHit.h"
+#include "SearchTypes.h"
 #include "SlowCalls.h"
+#include "StopRequest.h"
 #include "StoppableFileSystem.h"
 
 namespace korvane {
@@ -31,8 +35,8 @@ class OrderedSearch {
  public:
   // `threads` scan; as many more workers as SearchLimits::FilesInFlight asks
   // for only open and read.
-  OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
-                const CaseFolding& folding, unsigned threads, const SearchLimits& limits);
+  OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs, const Matcher& matcher,
+                unsigned threads, const SearchLimits& limits);
   OrderedSearch(const OrderedSearch&) = delete;
   OrderedSearch& operator=(const OrderedSearch&) = delete;
 
@@ -73,7 +77,7 @@ class OrderedSearch {
 
   FileSystem& inner_;
   const FolderSearchInputs& inputs_;
-  const CaseFolding& folding_;
+  const Matcher& matcher_;  // shared by the workers
   const unsigned workers_;
   const SearchLimits limits_;
   const unsigned threads_;
@@ -96,8 +100,7 @@ class OrderedSearch {
   bool delivering_ = false;  // the head's hits are being handed to the sink
   size_t bufferedBytes_ = 0;
   bool walkDone_ = false;
-  std::exception_ptr walkError_;    // ends the hits, after every file found before it
-  std::exception_ptr workerError_;  // a worker that could not start
+  std::exception_ptr walkError_;  // ends the hits, after every file found before it
 };
 
 }  // namespace korvane

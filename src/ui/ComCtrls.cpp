@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "Application.h"
+#include "FormDefinition.h"
+#include "Messages.h"
 #include "TextCompare.h"
 
 namespace korvane::ui {
@@ -25,7 +27,7 @@ void TListItems::Add(std::string_view caption, std::string_view first, std::stri
 
 void TListItems::Clear() {
   view_.rows_.Clear();
-  SendMessageA(view_.Handle(), LVM_DELETEALLITEMS, 0, 0);
+  Send(view_.Handle(), LVM_DELETEALLITEMS);
   view_.shownCount_ = 0;
 }
 
@@ -46,8 +48,7 @@ void TListItems::WriteText(size_t first, size_t last, std::string_view lineEnd, 
 }
 
 std::optional<TListItem> TListView::Selected() const {
-  const LRESULT index =
-      SendMessageA(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  const LRESULT index = Send(handle_, LVM_GETNEXTITEM, -1, LVNI_SELECTED);
   if (index < 0 || static_cast<size_t>(index) >= rows_.Count()) return std::nullopt;
   return TListItem(rows_, static_cast<size_t>(index));
 }
@@ -66,10 +67,13 @@ void TListView::AddColumn(const char* caption, int width) {
   column.cx = width;
   column.pszText = const_cast<char*>(caption);
   column.iSubItem = columnCount_;
-  SendMessageA(handle_, LVM_INSERTCOLUMNA, columnCount_++, reinterpret_cast<LPARAM>(&column));
+  Send(handle_, LVM_INSERTCOLUMNA, columnCount_++, &column);
 }
 
-void TListView::StartRowSync() {
+void TListView::SetUp(const Building& building) {
+  for (const ColumnDefinition& column : building.form.listColumns) {
+    AddColumn(column.caption, building.Scale(column.width));
+  }
   subclassed_ = SetWindowSubclass(handle_, &TListView::SubclassProc, kSubclassId,
                                   reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
@@ -141,12 +145,10 @@ POINT TListView::KeyboardMenuPoint() const {
   RECT client;
   GetClientRect(handle_, &client);
   POINT at{client.left, client.top};
-  const LRESULT row =
-      SendMessageA(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  const LRESULT row = Send(handle_, LVM_GETNEXTITEM, -1, LVNI_SELECTED);
   RECT label{};
   label.left = LVIR_LABEL;
-  if (row >= 0 && SendMessageA(handle_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
-                               reinterpret_cast<LPARAM>(&label))) {
+  if (row >= 0 && Send(handle_, LVM_GETITEMRECT, row, &label)) {
     at.x = std::clamp(label.left, client.left, client.right);
     at.y = std::clamp(label.bottom, client.top, client.bottom);
   }
@@ -173,7 +175,7 @@ void TListView::SyncCount() {
   syncScheduled_ = false;
   if (shownCount_ == rows_.Count()) return;
   shownCount_ = rows_.Count();
-  SendMessageA(handle_, LVM_SETITEMCOUNT, shownCount_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  Send(handle_, LVM_SETITEMCOUNT, shownCount_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 LRESULT TListView::Notify(const NMHDR& header) {
@@ -228,17 +230,20 @@ LRESULT TListView::FindRow(std::string_view text, UINT flags, int start) const {
 std::string TStatusBar::SimpleText() const {
   // In simple mode the text is read as part 0. The length may come in
   // characters rather than bytes: leave room for two bytes each.
-  const LRESULT length = LOWORD(SendMessageA(handle_, SB_GETTEXTLENGTHA, 0, 0));
+  const LRESULT length = LOWORD(Send(handle_, SB_GETTEXTLENGTHA));
   std::string text(2 * static_cast<size_t>(length) + 1, '\0');
-  SendMessageA(handle_, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text.data()));
+  Send(handle_, SB_GETTEXTA, 0, text.data());
   text.resize(text.find('\0'));
   return text;
 }
 
 void TStatusBar::SetSimpleText(std::string_view text) {
   const std::string terminated(text);
-  SendMessageA(handle_, SB_SETTEXTA, SB_SIMPLEID | SBT_NOBORDERS,
-               reinterpret_cast<LPARAM>(terminated.c_str()));
+  Send(handle_, SB_SETTEXTA, SB_SIMPLEID | SBT_NOBORDERS, terminated.c_str());
+}
+
+void TStatusBar::SetUp(const Building&) {
+  Send(handle_, SB_SIMPLE, TRUE);
 }
 
 }  // namespace korvane::ui

@@ -2,6 +2,10 @@
 // status bar.
 #pragma once
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +49,10 @@ class TListItems {
 
 class TListView : public TControl {
  public:
+  static constexpr WindowKind kWindow{WC_LISTVIEWA,
+                                      LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                                      WS_EX_CLIENTEDGE};
+
   TListView() : items_(*this) {}
   ~TListView() override;
   TNotifyEvent OnDblClick;
@@ -57,11 +65,6 @@ class TListView : public TControl {
   TListItems& Items() { return items_; }
   std::optional<TListItem> Selected() const;
 
-  // Set-up, once the control exists.
-  void AddColumn(const char* caption, int width);
-  // From now on the control learns of appended rows by itself (see SyncCount).
-  void StartRowSync();
-
   LRESULT Notify(const NMHDR& header) override;
   void FormEnabled() override { SyncCount(); }
 
@@ -73,10 +76,16 @@ class TListView : public TControl {
   void SyncCount();
   static constexpr UINT kRowSyncInterval = 100;  // milliseconds
 
+ protected:
+  // The form's columns; from then on the control learns of appended rows by
+  // itself (see SyncCount).
+  void SetUp(const Building& building) override;
+
  private:
   friend class TListItems;
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
+  void AddColumn(const char* caption, int width);
   void ScheduleSync();
   // What the list's own keys and WM_CONTEXTMENU ask of the handlers above;
   // true when the message was taken.
@@ -96,8 +105,15 @@ class TListView : public TControl {
 
 class TStatusBar : public TControl {
  public:
+  static constexpr WindowKind kWindow{
+      STATUSCLASSNAMEA, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
+
   std::string SimpleText() const;
   void SetSimpleText(std::string_view text);
+
+ protected:
+  // One part, the whole width.
+  void SetUp(const Building& building) override;
 };
 
 }  // namespace korvane::ui

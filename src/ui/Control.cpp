@@ -1,12 +1,13 @@
 #include "Control.h"
 
+#include "Messages.h"
+
 namespace korvane::ui {
 
 std::string WindowText(HWND window) {
-  const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+  const LRESULT length = Send(window, WM_GETTEXTLENGTH);
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  const LRESULT copied = SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
-                                      reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT copied = Send(window, WM_GETTEXT, text.size(), text.data());
   text.resize(static_cast<size_t>(copied));
   return text;
 }
@@ -18,7 +19,7 @@ std::string TControl::Text() const {
 void TControl::SetText(std::string_view text) {
   if (Text() == text) return;  // an equal text changes nothing at all
   const std::string terminated(text);
-  SendMessageA(handle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
+  Send(handle_, WM_SETTEXT, 0, terminated.c_str());
 }
 
 RECT TControl::BoundsRect() const {

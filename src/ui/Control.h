@@ -1,5 +1,6 @@
 // The base of every control wrapper: a thin, non-owning view of one child
-// window. The form creates the windows and destroys them with itself.
+// window. The form creates the windows and destroys them with itself; each
+// wrapper sets up its own control and speaks its messages.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,30 @@
 #include <string_view>
 
 namespace korvane::ui {
+
+struct ControlDefinition;
+struct FormDefinition;
+
+// Pixels at 96 pixels per inch to pixels at `dpi`.
+inline int Scaled(int pixels, int dpi) {
+  return MulDiv(pixels, dpi, 96);
+}
+
+// What the set-up of a control may need of the form being built.
+struct Building {
+  const FormDefinition& form;
+  const ControlDefinition& control;
+  int dpi;
+  int Scale(int pixels) const { return Scaled(pixels, dpi); }
+};
+
+// The window class a control is made of, and its styles besides WS_CHILD,
+// WS_VISIBLE and WS_CLIPSIBLINGS (and WS_TABSTOP when it is in the tab order).
+struct WindowKind {
+  const char* className;
+  DWORD style;
+  DWORD exStyle;
+};
 
 class TObject {
  public:
@@ -41,7 +66,9 @@ class TControl : public TObject {
   virtual void FormEnabled() {}
 
  protected:
-  friend class TForm;
+  friend class ControlFactory;
+  // What is set once the window exists, from the control's definition.
+  virtual void SetUp(const Building& /*building*/) {}
   HWND handle_ = nullptr;
   std::string name_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Application.h"
+#include "Messages.h"
 #include "Screen.h"
 
 namespace korvane::ui {
@@ -62,7 +63,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
           CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
                           0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(IDOK), instance, nullptr);
       for (HWND control : {dialog, text, ok}) {
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(content.font), FALSE);
+        SetFont(control, content.font);
       }
       LayOut(dialog, content);
       SetFocus(ok);
@@ -87,7 +88,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 void ShowMessage(std::string_view text) {
   MessageDialog content{std::string(text), nullptr};
   const HWND owner = Application.MainWindow();
-  content.font = owner ? reinterpret_cast<HFONT>(SendMessageA(owner, WM_GETFONT, 0, 0)) : nullptr;
+  content.font = owner ? FontOf(owner) : nullptr;
   if (content.font == nullptr) content.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
   // An empty template: the controls are made in WM_INITDIALOG, in ANSI. The

@@ -1,8 +1,8 @@
-// A top-level window built from a FormDefinition. It owns its controls, routes
-// their notifications to them, docks them on resize, and keeps dialog-style
-// keyboard handling working (it filters the application's messages through
-// IsDialogMessage). An error escaping any message handler is caught here,
-// around that one message, and handed to the application.
+// A top-level window built from a FormDefinition. It owns its window, its
+// font and its controls, routes their notifications to them, docks them on
+// resize, and answers the keyboard as a dialog does. An error escaping any
+// message handler is caught here, around that one message, and handed to the
+// application.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "Application.h"
 #include "ComCtrls.h"
+#include "ControlFactory.h"
+#include "DialogKeyboard.h"
 #include "FormDefinition.h"
+#include "OwnedHandles.h"
 #include "StdCtrls.h"
 
 namespace korvane::ui {
@@ -24,7 +26,7 @@ struct TMessage {
   LPARAM LParam;
 };
 
-class TForm : public TControl, private TMessageFilter {
+class TForm : public TControl {
  public:
   explicit TForm(const FormDefinition& definition);
   ~TForm() override;
@@ -38,17 +40,11 @@ class TForm : public TControl, private TMessageFilter {
   void Show(int showCommand = SW_SHOWNORMAL);
   void Close() { PostMessageA(handle_, WM_CLOSE, 0, 0); }
 
-  // Gives the default frame to the focused push button, or to the default
-  // button when no push button has the focus, as a dialog does.
-  void UpdateDefaultFrame();
-  // True while one of the form's combo boxes shows its drop-down list.
-  bool AnyDroppedDown() const;
-
   // Runs OnCreate; an error in it is shown, and the start-up goes on.
   void RunOnCreate();
 
   // Pixels at 96 pixels per inch to pixels on this screen.
-  int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+  int Scale(int pixels) const { return Scaled(pixels, dpi_); }
 
  protected:
   template <typename T>
@@ -59,22 +55,12 @@ class TForm : public TControl, private TMessageFilter {
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
-  // One built control: its wrapper and the definition it was built from. The
-  // controls are kept in creation order; a control's id is its place there.
-  struct Child {
-    std::unique_ptr<TControl> control;
-    const ControlDefinition* definition;
-  };
-
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
-  bool PreTranslateMessage(MSG& message) override;
 
   // Message handlers.
   void OnCommand(WORD id, WORD code, HWND from);
   LRESULT OnNotify(const NMHDR& header);
-  LRESULT OnGetDefId() const;
-  void OnSetDefId(int id);
   void OnEnable(bool enabled);
   void OnSize(WPARAM kind);
   bool OnSetCursor();
@@ -82,13 +68,10 @@ class TForm : public TControl, private TMessageFilter {
   void OnClose();
   void OnDestroy();
 
-  void CreateControls();
-  void ArrangeTabOrder();
-  void AlignControls(HWND parent);
+  // The controls in creation order, a control's id is its place there; the
+  // id of the default button, or 0.
+  int CreateControls();
   void RunFirstShow();
-  void PressCancel();
-  void MarkDefault(TButton* framed);
-  void Destroy();
   TControl& ControlNamed(const char* name) const;
   TControl* ControlOf(HWND window) const;
   TControl* ControlWithId(int id) const;
@@ -96,11 +79,14 @@ class TForm : public TControl, private TMessageFilter {
   std::vector<T*> ControlsOf() const;
 
   const FormDefinition& definition_;
-  int dpi_ = 96;
-  HFONT font_ = nullptr;
-  std::vector<Child> children_;
+  const int dpi_;
+  // Freed in the reverse order: the keyboard filter first, then the window
+  // (with its children), the wrappers, and last the font they were drawn with.
+  OwnedFont font_;
+  std::vector<BuiltControl> children_;
+  OwnedWindow window_;
+  DialogKeyboard keyboard_;
   HWND lastFocus_ = nullptr;
-  int defaultId_ = 0;  // the default button's id, as DM_SETDEFID sets it
   bool firstShowPending_ = false;
 };
 

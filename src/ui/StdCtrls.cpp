@@ -1,16 +1,40 @@
 #include "StdCtrls.h"
 
+#include <commctrl.h>
+
 #include "Exceptions.h"
+#include "FormDefinition.h"
+#include "Messages.h"
 #include "UiTexts.h"
 
 namespace korvane::ui {
 namespace {
 
+constexpr int kComboVisibleEntries = 8;
+constexpr WPARAM kSelectionField = static_cast<WPARAM>(-1);  // CB_[GS]ETITEMHEIGHT
+
 void CheckInserted(LRESULT result) {
   if (result == CB_ERR || result == CB_ERRSPACE) throw EStringListError(kCannotInsert);
 }
 
+// Panels pass what their children report on to the form.
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return Send(GetAncestor(window, GA_ROOT), message, wParam, lParam);
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
 }  // namespace
+
+void TPanel::SetUp(const Building&) {
+  SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PanelProc));
+}
 
 void TButton::Click() {
   if (Enabled() && OnClick) OnClick(this);
@@ -20,66 +44,108 @@ void TButton::Command(WORD code) {
   if (code == BN_CLICKED) Click();
 }
 
+void TButton::SetDefaultFrame(bool framed) {
+  const LONG type = GetWindowLongA(handle_, GWL_STYLE) & BS_TYPEMASK;
+  const LONG wanted = framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  if (type != wanted) Send(handle_, BM_SETSTYLE, wanted | BS_NOTIFY, TRUE);
+}
+
+void TButton::SetUp(const Building& building) {
+  Default = (building.control.flags & kDefaultButton) != 0;
+  Cancel = (building.control.flags & kCancelButton) != 0;
+}
+
 bool TCheckBox::Checked() const {
-  return SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return Send(handle_, BM_GETCHECK) == BST_CHECKED;
 }
 
 void TCheckBox::SetChecked(bool checked) {
-  SendMessageA(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  Send(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void TCheckBox::SetUp(const Building& building) {
+  SetChecked((building.control.flags & kChecked) != 0);
 }
 
 int TComboBoxStrings::Count() const {
-  return static_cast<int>(SendMessageA(box_.Handle(), CB_GETCOUNT, 0, 0));
+  return static_cast<int>(Send(box_.Handle(), CB_GETCOUNT));
 }
 
 std::string TComboBoxStrings::Strings(int index) const {
-  const LRESULT length = SendMessageA(box_.Handle(), CB_GETLBTEXTLEN, index, 0);
+  const LRESULT length = Send(box_.Handle(), CB_GETLBTEXTLEN, index);
   if (length == CB_ERR) return {};
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  const LRESULT copied =
-      SendMessageA(box_.Handle(), CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT copied = Send(box_.Handle(), CB_GETLBTEXT, index, text.data());
   text.resize(copied == CB_ERR ? 0 : static_cast<size_t>(copied));
   return text;
 }
 
 void TComboBoxStrings::Insert(int index, std::string_view text) {
   const std::string terminated(text);
-  CheckInserted(SendMessageA(box_.Handle(), CB_INSERTSTRING, index,
-                             reinterpret_cast<LPARAM>(terminated.c_str())));
+  CheckInserted(Send(box_.Handle(), CB_INSERTSTRING, index, terminated.c_str()));
 }
 
 void TComboBoxStrings::Add(std::string_view text) {
   const std::string terminated(text);
-  CheckInserted(
-      SendMessageA(box_.Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(terminated.c_str())));
+  CheckInserted(Send(box_.Handle(), CB_ADDSTRING, 0, terminated.c_str()));
 }
 
 void TComboBoxStrings::Delete(int index) {
-  SendMessageA(box_.Handle(), CB_DELETESTRING, index, 0);
+  Send(box_.Handle(), CB_DELETESTRING, index);
 }
 
 void TComboBoxStrings::Clear() {
   // Emptying the list empties the edit field too; put its text back.
   const std::string text = box_.Text();
-  SendMessageA(box_.Handle(), CB_RESETCONTENT, 0, 0);
-  SendMessageA(box_.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  Send(box_.Handle(), CB_RESETCONTENT);
+  Send(box_.Handle(), WM_SETTEXT, 0, text.c_str());
 }
 
 bool TComboBox::DroppedDown() const {
-  return SendMessageA(handle_, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+  return Send(handle_, CB_GETDROPPEDSTATE) != FALSE;
 }
 
 void TComboBox::Command(WORD code) {
   if (code == CBN_SELCHANGE) {
     // The edit field takes the picked entry's text only after this
     // notification; give it the text first, so that OnChange sees it.
-    const LRESULT picked = SendMessageA(handle_, CB_GETCURSEL, 0, 0);
+    const LRESULT picked = Send(handle_, CB_GETCURSEL);
     if (picked == CB_ERR) return;
     const std::string text = Items().Strings(static_cast<int>(picked));
-    SendMessageA(handle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    Send(handle_, WM_SETTEXT, 0, text.c_str());
     if (OnChange) OnChange(this);
   } else if (code == CBN_EDITCHANGE) {
     if (OnChange) OnChange(this);
+  }
+}
+
+void TComboBox::SetUp(const Building& building) {
+  Send(handle_, CB_LIMITTEXT);  // no limit
+  FitHeight(building.Scale(building.control.height), kComboVisibleEntries);
+}
+
+// The closed box is as high as its selection field and the frame around it;
+// the field's height follows the font unless set. Set it so that the box has
+// the designed height whatever the font's metrics and the system's frame.
+// The drop-down list shows `visibleEntries` at most: common controls 6 take
+// the count, older combo boxes the height of the dropped box.
+void TComboBox::FitHeight(int height, int visibleEntries) {
+  const int entryHeight = static_cast<int>(Send(handle_, CB_GETITEMHEIGHT));
+  RECT bounds;
+  GetWindowRect(handle_, &bounds);
+  SetWindowPos(handle_, nullptr, 0, 0, bounds.right - bounds.left,
+               height + visibleEntries * entryHeight + 2 * GetSystemMetrics(SM_CYEDGE),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Send(handle_, CB_SETMINVISIBLE, visibleEntries);
+  // Some systems read back another value than they were given; steer by
+  // the value asked for and the height it gave.
+  LRESULT requested = Send(handle_, CB_GETITEMHEIGHT, kSelectionField);
+  for (int attempt = 0; attempt < 4 && requested != CB_ERR; ++attempt) {
+    GetWindowRect(handle_, &bounds);
+    const int missing = height - (bounds.bottom - bounds.top);
+    if (missing == 0 || requested + missing < 1) break;
+    requested += missing;
+    Send(handle_, CB_SETITEMHEIGHT, kSelectionField, requested);
   }
 }
 

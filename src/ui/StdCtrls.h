@@ -6,14 +6,26 @@
 
 namespace korvane::ui {
 
-class TLabel : public TControl {};
+class TLabel : public TControl {
+ public:
+  static constexpr WindowKind kWindow{"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+};
 
 // A plain container: no caption, no bevel. Its children's notifications go on
 // to the form.
-class TPanel : public TControl {};
+class TPanel : public TControl {
+ public:
+  static constexpr WindowKind kWindow{"KorvanePanel", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+
+ protected:
+  void SetUp(const Building& building) override;
+};
 
 class TButton : public TControl {
  public:
+  // BS_NOTIFY: the form hears of focus changes, to move the default frame.
+  static constexpr WindowKind kWindow{"BUTTON", BS_PUSHBUTTON | BS_NOTIFY, 0};
+
   TNotifyEvent OnClick;
   bool Default = false;  // pressed by Enter when no other push button has the focus
   bool Cancel = false;   // pressed by Esc
@@ -21,12 +33,22 @@ class TButton : public TControl {
   // Presses the button as a click does: runs OnClick if the button is enabled.
   void Click();
   void Command(WORD code) override;
+  // Wears the default frame (the default push button's style) or not.
+  void SetDefaultFrame(bool framed);
+
+ protected:
+  void SetUp(const Building& building) override;
 };
 
 class TCheckBox : public TControl {
  public:
+  static constexpr WindowKind kWindow{"BUTTON", BS_AUTOCHECKBOX, 0};
+
   bool Checked() const;
   void SetChecked(bool checked);
+
+ protected:
+  void SetUp(const Building& building) override;
 };
 
 // The list of a combo box.
@@ -49,13 +71,20 @@ class TComboBoxStrings final : public TStrings {
 // and picks only, never for a text set from code.
 class TComboBox : public TControl {
  public:
+  static constexpr WindowKind kWindow{"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0};
+
   TComboBox() : items_(*this) {}
   TNotifyEvent OnChange;
   TStrings& Items() { return items_; }
   bool DroppedDown() const;
   void Command(WORD code) override;
 
+ protected:
+  void SetUp(const Building& building) override;
+
  private:
+  void FitHeight(int height, int visibleEntries);
+
   TComboBoxStrings items_;
 };
 

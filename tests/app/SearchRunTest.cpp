@@ -28,7 +28,6 @@ namespace {
 using test::kFound;
 using test::ListCount;
 using test::Pump;
-using test::TypeInto;
 
 constexpr LONGLONG kGiB = 1LL << 30;
 
@@ -164,20 +163,13 @@ class SearchRun : public test::WindowTest {
     WindowTest::SetUp();
     OpenWindow();
   }
-  void Start(const std::string& text, const std::string& folder) {
-    TypeInto(form_->cmbFindText->Handle(), text);
-    TypeInto(form_->cmbDir->Handle(), folder);
-    SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
-  }
   // Runs a search with the probe on; prints and returns the longest wait.
   double MeasureRun(const char* what, const std::string& text, const std::string& folder,
                     int expectedRows) {
-    TypeInto(form_->cmbFindText->Handle(), text);
-    TypeInto(form_->cmbDir->Handle(), folder);
+    FillIn(text, folder);
     Probe probe(form_->Handle(), form_->ListView1->Handle());
     const DWORD start = GetTickCount();
-    const test::DialogSeen dialog =
-        test::AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
+    const test::DialogSeen dialog = test::AnswerDialog([&] { ClickStart(); });
     const DWORD elapsed = GetTickCount() - start;
     probe.Stop();
     EXPECT_FALSE(dialog.seen);
@@ -253,8 +245,7 @@ TEST_F(SearchRun, NoInputReachesTheWindowDuringARun) {
     GlobalUnlock(memory);
     PostMessageA(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   });
-  Start("hit", root.Path());
-  Pump();
+  EXPECT_FALSE(Search("hit", root.Path()).seen);
   ASSERT_TRUE(inputs.Done());
   ASSERT_TRUE(IsWindow(form_->Handle()));
   EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
@@ -299,7 +290,8 @@ TEST_F(SearchRun, CloseRequestDuringARunStopsItThenCloses) {
     });
     const HWND window = form_->Handle();
     const DWORD start = GetTickCount();
-    Start("hit", root.Path());
+    FillIn("hit", root.Path());
+    ClickStart();
     const DWORD elapsed = GetTickCount() - start;
     Pump();
     EXPECT_TRUE(request.Done()) << c.name;
@@ -339,7 +331,8 @@ TEST_F(SearchRun, CloseRequestAfterTheWalkKeepsTheCompleteRun) {
     });
     const HWND window = form_->Handle();
     const test::DialogSeen error = test::AnswerDialog([&] {
-      Start("hit", root.Path());
+      FillIn("hit", root.Path());
+      ClickStart();
       Pump();
     });
     EXPECT_TRUE(request.Done()) << c.name;

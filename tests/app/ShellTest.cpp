@@ -109,12 +109,11 @@ TEST_F(Shell, DropDuringARunChangesNothing) {
   test::TempFolder root;
   for (int i = 0; i < 20; ++i) root.WriteFile("d" + std::to_string(i) + "/f.txt", "hit\n");
   const std::string other = root.MakeFolder("other");
-  TypeInto(form_->cmbFindText->Handle(), "hit");
-  TypeInto(form_->cmbDir->Handle(), root.Path());
+  FillIn("hit", root.Path());
   // Delivered while the walk lets messages through, with the window disabled.
   PostMessageA(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({other})), 0);
   const DialogSeen seen = AnswerDialog([&] {
-    SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
+    ClickStart();
     Pump();
   });
   EXPECT_FALSE(seen.seen);
@@ -195,18 +194,13 @@ TEST_F(OpenHit, DoubleClickOpensTheRowsFileInItsFolder) {
   const std::string rootFile = "C:\\kg-root-test.kgopen";
   std::ofstream(rootFile) << "hit\n";
 
-  TypeInto(form_->cmbFindText->Handle(), "hit");
-  TypeInto(form_->cmbDir->Handle(), root.Path());
-  SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
-  Pump();
+  ASSERT_FALSE(Search("hit", root.Path()).seen);
   ASSERT_EQ(ListCount(form_->ListView1->Handle()), 2);
   DoubleClickRow(1);
   DoubleClickRow(0);
   // A file in a drive's root: the root, with its backslash, is the folder.
   SendMessageA(form_->SubDirCheck->Handle(), BM_CLICK, 0, 0);
-  TypeInto(form_->cmbDir->Handle(), "C:\\*.kgopen");
-  SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
-  Pump();
+  ASSERT_FALSE(Search("hit", "C:\\*.kgopen").seen);
   ASSERT_EQ(ListCount(form_->ListView1->Handle()), 1);
   DoubleClickRow(0);
 
@@ -225,10 +219,7 @@ TEST_F(OpenHit, DoubleClickOpensTheRowsFileInItsFolder) {
 TEST_F(OpenHit, NoSelectedRowOpensNothing) {
   test::TempFolder root;
   const std::string file = root.WriteFile("a.kgopen", "hit\n");
-  TypeInto(form_->cmbFindText->Handle(), "hit");
-  TypeInto(form_->cmbDir->Handle(), root.Path());
-  SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
-  Pump();
+  ASSERT_FALSE(Search("hit", root.Path()).seen);
   ASSERT_EQ(ListCount(form_->ListView1->Handle()), 1);
   // Below the only row: nothing is selected.
   SendNotifyMessageA(form_->ListView1->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 200));
@@ -306,10 +297,7 @@ class ListMenu : public OpenHit {
     plain_ = tree_.WriteFile("a.kgopen", "hit one\n");
     japanese_ = tree_.WriteFile(kTable + "/" + kSoFile, kJapaneseLine + "\n");
     std::ofstream(rootFile_) << "root hit\n";
-    TypeInto(form_->cmbFindText->Handle(), "hit");
-    TypeInto(form_->cmbDir->Handle(), tree_.Path());
-    SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
-    Pump();
+    ASSERT_FALSE(Search("hit", tree_.Path()).seen);
     ASSERT_EQ(ListCount(List()), 2);
     // The root's file comes on its own, appended: one list, three kinds.
     form_->ListView1->Items().Add(rootFile_, "1", "root hit");
@@ -464,10 +452,7 @@ TEST_F(ListMenu, OpenFolderOfARelativeRow) {
   char previous[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof previous, previous);
   SetCurrentDirectoryA(tree_.Path().c_str());
-  TypeInto(form_->cmbFindText->Handle(), "hit");
-  TypeInto(form_->cmbDir->Handle(), "rel");
-  SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0);
-  Pump();
+  ASSERT_FALSE(Search("hit", "rel").seen);
   ASSERT_EQ(ListCount(List()), 1);
   EXPECT_EQ(test::ListRow(List(), 0)[0], "rel\\a.kgopen");
   Select(0);

@@ -41,12 +41,19 @@ class WindowTest : public testing::Test {
     });
   }
 
+  // Types the search text and the folder, as the user does.
+  void FillIn(const std::string& text, const std::string& folder) {
+    TypeInto(form_->cmbFindText->Handle(), text);
+    TypeInto(form_->cmbDir->Handle(), folder);
+  }
+  // Clicks the start button; returns when the run has ended.
+  void ClickStart() { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); }
+
   // Types the search text and the folder, then clicks the start button;
   // answers (and reports) any message box that the run shows.
   DialogSeen Search(const std::string& text, const std::string& folder) {
-    TypeInto(form_->cmbFindText->Handle(), text);
-    TypeInto(form_->cmbDir->Handle(), folder);
-    DialogSeen seen = AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
+    FillIn(text, folder);
+    DialogSeen seen = AnswerDialog([&] { ClickStart(); });
     Pump();
     return seen;
   }

@@ -1,5 +1,5 @@
-// The engine on the command line, for the benchmark: walks a folder like the
-// program does and writes every hit as "path:line:text".
+// The search on the command line, as the benchmarks run it: walks a folder
+// like the program does and writes every hit as "path:line:text".
 //
 //   korvane-search [-i] [-r] [-j N] [--in-flight N] [--delay-us N] TEXT FOLDER
 //
