@@ -32,6 +32,7 @@ class LockedMemory {
   LockedMemory(const LockedMemory&) = delete;
   LockedMemory& operator=(const LockedMemory&) = delete;
   const char* Bytes() const { return static_cast<const char*>(bytes_); }
+  void* Data() const { return bytes_; }
 
  private:
   HANDLE memory_;
@@ -66,15 +67,18 @@ constexpr DWORD kOpenPause = 20;  // milliseconds
 void PutClipboardText(HWND owner, size_t size, const std::function<void(char*)>& write) {
   GlobalMemory text(size + 1);
   {
-    auto* bytes = static_cast<char*>(GlobalLock(text.Get()));
+    const LockedMemory locked(text.Get());
+    auto* bytes = static_cast<char*>(locked.Data());
     if (bytes == nullptr) throw std::bad_alloc();
     write(bytes);
     bytes[size] = '\0';
-    GlobalUnlock(text.Get());
   }
   GlobalMemory locale(sizeof(LCID));
-  *static_cast<LCID*>(GlobalLock(locale.Get())) = GetSystemDefaultLCID();
-  GlobalUnlock(locale.Get());
+  {
+    const LockedMemory locked(locale.Get());
+    if (locked.Data() == nullptr) throw std::bad_alloc();
+    *static_cast<LCID*>(locked.Data()) = GetSystemDefaultLCID();
+  }
 
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     const OpenClipboardSession clipboard(owner);

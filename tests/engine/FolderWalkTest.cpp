@@ -198,9 +198,9 @@ TEST(FolderWalkOnDisk, JapaneseNamesEndingInASecondByteBackslash) {
   EXPECT_EQ(visitor.scanned, (std::vector<std::string>{root.PathOf("\x95\x5c/\x83\x5c.txt"),
                                                        root.PathOf("\xfa\x5c/\xfb\x5c.txt")}));
   // The folder box's text naming such a folder walks it.
-  const FolderSpec spec = ParseFolderText(root.PathOf("\xfa\x5c") + "\\*.txt", AnsiCodePage());
+  const FolderSpec folder = ParseFolderText(root.PathOf("\xfa\x5c") + "\\*.txt", AnsiCodePage());
   CollectingVisitor typed;
-  FolderWalk(*files, false, typed).Walk(spec.StartFolder, spec.Mask);
+  FolderWalk(*files, false, typed).Walk(folder.StartFolder, folder.Mask);
   EXPECT_EQ(typed.scanned, std::vector<std::string>{root.PathOf("\xfa\x5c/\xfb\x5c.txt")});
 }
 #endif
