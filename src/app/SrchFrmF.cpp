@@ -270,7 +270,7 @@ void TForm1::ListView1ContextPopup(TObject*, POINT screenPoint) {
   ui::PopupMenu(Handle(), screenPoint,
                 {{kOpenCommand, row, true, [this] { ListView1DblClick(ListView1); }},
                  {kOpenFolderCommand, row, false, [this] { OpenFolderItemClick(); }},
-                 {nullptr},
+                 ui::kMenuSeparator,
                  {kCopyPathCommand, row, false, [this] { CopyPathItemClick(); }},
                  {kCopyRowCommand, row, false, [this] { CopyRowItemClick(); }},
                  {kCopyAllRowsCommand, rows, false, [this] { CopyAllRowsItemClick(); }}});

@@ -16,6 +16,9 @@ struct TMenuItem {
   std::function<void()> OnClick;
 };
 
+// The line between two groups of items.
+inline const TMenuItem kMenuSeparator{nullptr, false, false, {}};
+
 // Shows `items` as a pop-up menu at `screenPoint`, owned by `owner`, and
 // returns once it has closed, after running the chosen item's OnClick.
 void PopupMenu(HWND owner, POINT screenPoint, const std::vector<TMenuItem>& items);
