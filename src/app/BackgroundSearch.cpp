@@ -58,14 +58,12 @@ SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitC
     // Without a working wait, go on at the pace of the rows rather than spin.
     if (woken == WAIT_FAILED) Sleep(kRowInterval);
     // Rows first: a run that has ended leaves the rest of them in the queue.
-    const HitChunk found = rows_.Take();
-    if (!found.Empty()) addRows(found);
+    for (const HitChunk& found : rows_.Take()) addRows(found);
     if (done_) break;
     ProcessMessagesWithoutInput(window);
   }
   Join();
-  const HitChunk last = rows_.Take();
-  if (!last.Empty()) addRows(last);
+  for (const HitChunk& last : rows_.Take()) addRows(last);
   if (quitSeen_) PostQuitMessage(0);
   if (error_) {
     try {
@@ -80,7 +78,7 @@ SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitC
 
 void BackgroundSearch::RequestStop() {
   stop_.Request();
-  rows_.Abandon();
+  rows_.WakeForStop();
 }
 
 void BackgroundSearch::StopAndWait() {

@@ -43,7 +43,7 @@ class BackgroundSearch {
 
   // Runs the search to its end, processing the thread's messages meanwhile
   // (input to `window` and its controls is dropped) and handing the rows found
-  // to `addRows` in order. Rethrows an error of the search once its thread has
+  // to `addRows` in order, a chunk at a time. Rethrows an error of the search once its thread has
   // ended; a thread that cannot be started (here or within the search) is
   // reported with the program's own message.
   SearchEnd Run(HWND window, const std::function<void(const HitChunk&)>& addRows);
@@ -59,8 +59,8 @@ class BackgroundSearch {
 
   RunServices services_;
   FolderSearch search_;
-  HitQueue rows_;
   StopRequest stop_;
+  HitQueue rows_{stop_};
   HANDLE finished_;                // signalled when the search thread is done
   std::atomic<bool> done_{false};  // set just before finished_, read if waiting fails
   std::thread thread_;

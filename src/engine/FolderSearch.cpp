@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "ChunkingSink.h"
 #include "FolderWalk.h"
 #include "LineScanner.h"
 #include "OrderedSearch.h"
@@ -43,14 +44,17 @@ FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
 SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
   const Matcher matcher(inputs_.SearchText, inputs_.CaseSensitive, folding_);
   if (threads_ == 1) return RunOnThisThread(matcher, sink, stop);
-  return OrderedSearch(fileSystem_, inputs_, matcher, threads_, limits_).Run(sink, stop);
+  return OrderedSearch(fileSystem_, inputs_, matcher, threads_, limits_, stop).Run(sink);
 }
 
 SearchEnd FolderSearch::RunOnThisThread(const Matcher& matcher, HitSink& sink,
                                         const StopRequest& stop) {
   StoppableFileSystem files(fileSystem_, stop);
   LineScanner scanner(files, matcher);
-  ScanEachFile visitor(scanner, sink, stop);
+  // Hits reach the sink in chunks, as they do from the workers.
+  ChunkingSink chunks(limits_.ChunkBytes,
+                      [&sink](HitChunk&& chunk) { sink.AddChunk(std::move(chunk)); });
+  ScanEachFile visitor(scanner, chunks, stop);
   FolderWalk(files, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
   return stop.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
 }

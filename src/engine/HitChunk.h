@@ -35,11 +35,6 @@ class HitChunk {
                      std::string_view(texts_.data() + entry.TextOffset, entry.TextLength)};
   }
 
-  // Hands every hit to the sink, in order.
-  void DeliverTo(HitSink& sink) const {
-    for (size_t i = 0; i < entries_.size(); ++i) sink.Add(Hit(i));
-  }
-
  private:
   struct Entry {
     int64_t LineNumber;

@@ -4,27 +4,43 @@
 
 namespace korvane {
 
-void HitQueue::Add(const SearchHit& hit) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  taken_.wait(lock, [&] { return abandoned_ || pending_.Bytes() < capacity_; });
-  if (!abandoned_) pending_.Add(hit);
+bool HitQueue::WaitForRoom(std::unique_lock<std::mutex>& lock) {
+  taken_.wait(lock, [&] { return stop_.Requested() || pendingBytes_ < capacity_; });
+  return !stop_.Requested();
 }
 
-HitChunk HitQueue::Take() {
-  HitChunk taken;
+void HitQueue::Add(const SearchHit& hit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!WaitForRoom(lock)) return;
+  if (pending_.empty()) pending_.emplace_back();
+  HitChunk& last = pending_.back();
+  const size_t before = last.Bytes();
+  last.Add(hit);
+  pendingBytes_ += last.Bytes() - before;
+}
+
+void HitQueue::AddChunk(HitChunk&& chunk) {
+  if (chunk.Empty()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!WaitForRoom(lock)) return;
+  pendingBytes_ += chunk.Bytes();
+  pending_.push_back(std::move(chunk));
+}
+
+std::deque<HitChunk> HitQueue::Take() {
+  std::deque<HitChunk> taken;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::swap(taken, pending_);
+    taken.swap(pending_);
+    pendingBytes_ = 0;
   }
   taken_.notify_all();
   return taken;
 }
 
-void HitQueue::Abandon() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    abandoned_ = true;
-  }
+void HitQueue::WakeForStop() {
+  // Under the lock, so that a search about to wait sees the stop first.
+  { std::lock_guard<std::mutex> lock(mutex_); }
   taken_.notify_all();
 }
 

@@ -37,10 +37,12 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
       // After a failed read, the unfinished piece is dropped.
       ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.get(), length) : length, piecesBefore, path,
                  sink);
+      sink.EndOfBlock();
       return;
     }
     const size_t complete = EndOfCompletePieces(buffer_.get(), length);
     ScanRegion(complete, piecesBefore, path, sink);
+    sink.EndOfBlock();
     carried = length - complete;
     std::memmove(buffer_.get(), buffer_.get() + complete, carried);
   }

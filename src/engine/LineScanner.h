@@ -28,7 +28,8 @@ class LineScanner {
   LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
               const CaseFolding& folding, size_t blockSize = kDefaultBlockSize);
 
-  // Reports the file's matching pieces to `sink`. A file that cannot be opened
+  // Reports the file's matching pieces to `sink`, and tells it the end of
+  // every block searched, the last one included. A file that cannot be opened
   // gives nothing; a failed read ends the file. Errors thrown by the sink pass
   // through, and the file is closed on the way out.
   void SearchFile(const std::string& path, HitSink& sink);

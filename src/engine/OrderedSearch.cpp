@@ -5,43 +5,19 @@
 #include <thread>
 #include <vector>
 
+#include "ChunkingSink.h"
 #include "FolderWalk.h"
 #include "LineScanner.h"
 
 namespace korvane {
 
-// Collects one file's hits into chunks and publishes each full one, so that
-// a file with millions of hits streams.
-class OrderedSearch::ChunkSink final : public HitSink {
- public:
-  ChunkSink(OrderedSearch& search, Slot& slot, HeldTurn& turn)
-      : search_(search), slot_(slot), turn_(turn) {}
-  void Add(const SearchHit& hit) override {
-    chunk_.Add(hit);
-    if (chunk_.Bytes() >= search_.limits_.ChunkBytes) Flush();
-  }
-  void Flush() {
-    if (chunk_.Empty()) return;
-    search_.Publish(slot_, std::move(chunk_), turn_);
-    chunk_ = HitChunk();
-  }
-
- private:
-  OrderedSearch& search_;
-  Slot& slot_;
-  HeldTurn& turn_;
-  HitChunk chunk_;
-};
-
-// A worker's view of the files: before each block of a file is read, the
-// hits found so far go to the delivery, so that a hit near the start of a
-// long file is not held back until the file ends. A worker holds a turn to
-// scan only between its reads.
+// A worker's view of the files: a worker holds a turn to scan only between
+// its reads, and the time its opens and reads take tells whether the file
+// system is slow.
 class OrderedSearch::WorkerFiles final : public FileSystem {
  public:
-  WorkerFiles(FileSystem& inner, OrderedSearch& search) : inner_(inner), search_(search) {}
-  ChunkSink* sink = nullptr;  // of the file being scanned
-  HeldTurn* turn = nullptr;
+  WorkerFiles(FileSystem& inner, OrderedSearch& search, HeldTurn& turn)
+      : inner_(inner), search_(search), turn_(turn) {}
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     return inner_.Enumerate(pattern);
@@ -60,12 +36,11 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
     File(std::unique_ptr<InputFile> inner, WorkerFiles& owner)
         : inner(std::move(inner)), owner(owner) {}
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
-      owner.turn->Give();
-      if (owner.sink) owner.sink->Flush();
+      owner.turn_.Give();
       const auto start = CallClock::now();
       const std::ptrdiff_t got = inner->Read(buffer, capacity);
       owner.NoteCall(start, got > 0 ? static_cast<size_t>(got) : 0);
-      if (!owner.turn->Take()) throw Abandoned();
+      if (!owner.turn_.Take()) throw Abandoned();
       return got;
     }
     std::unique_ptr<InputFile> inner;
@@ -77,6 +52,7 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
 
   FileSystem& inner_;
   OrderedSearch& search_;
+  HeldTurn& turn_;
   CallTimes times_;
 };
 
@@ -100,19 +76,21 @@ class OrderedSearch::ThreadGroup {
 };
 
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
-                             const Matcher& matcher, unsigned threads, const SearchLimits& limits)
+                             const Matcher& matcher, unsigned threads, const SearchLimits& limits,
+                             const StopRequest& stop)
     : inner_(fileSystem),
       inputs_(inputs),
       matcher_(matcher),
       workers_(std::clamp(limits.FilesInFlight, std::max(1u, threads), kMostFilesInFlight)),
       limits_(limits),
-      threads_(std::max(1u, threads)) {
+      threads_(std::max(1u, threads)),
+      stop_(stop),
+      stopping_(&stop),
+      files_(inner_, stopping_) {
   if (workers_ > threads_) turns_.emplace(threads_);
 }
 
-SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
-  StoppableFileSystem files(inner_, stop, &abandoned_);
-  files_ = &files;
+SearchEnd OrderedSearch::Run(HitSink& sink) {
   {
     ThreadGroup threads(*this);
     threads.Start([this] { Walk(); });
@@ -120,15 +98,14 @@ SearchEnd OrderedSearch::Run(HitSink& sink, const StopRequest& stop) {
       const bool extra = turns_ && i >= threads_;
       threads.Start([this, extra] { Work(extra); });
     }
-    Deliver(sink, stop);
+    Deliver(sink);
   }
-  files_ = nullptr;
-  return stop.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
+  return stop_.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
 }
 
 void OrderedSearch::Abandon() {
   std::lock_guard<std::mutex> lock(mutex_);
-  abandoned_.Request();
+  stopping_.Request();
   if (turns_) turns_->Close();
   jobReady_.notify_all();
   slowJobReady_.notify_all();
@@ -145,7 +122,7 @@ void OrderedSearch::Walk() {
 
   std::exception_ptr error;
   try {
-    FolderWalk(*files_, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
+    FolderWalk(files_, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
   } catch (const Abandoned&) {
   } catch (...) {
     error = std::current_exception();
@@ -160,8 +137,8 @@ void OrderedSearch::Walk() {
 
 void OrderedSearch::Enqueue(const std::string& path) {
   std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [&] { return abandoned_.Requested() || slots_.size() < limits_.FilesAhead; });
-  if (abandoned_.Requested()) throw Abandoned();
+  room_.wait(lock, [&] { return stopping_.Requested() || slots_.size() < limits_.FilesAhead; });
+  if (stopping_.Requested()) throw Abandoned();
   std::unique_ptr<Slot> slot;
   if (spareSlots_.empty()) {
     slot = std::make_unique<Slot>();
@@ -186,18 +163,19 @@ void OrderedSearch::BeginSlowSpell() {
 }
 
 bool OrderedSearch::MayTakeJob(bool extra) const {
-  if (abandoned_.Requested()) return true;
+  if (stopping_.Requested()) return true;
   if (jobs_.empty()) return walkDone_;
   return !extra || slowSpell_.Now();
 }
 
 void OrderedSearch::Work(bool extra) {
-  WorkerFiles files(*files_, *this);
   HeldTurn turn(turns_ ? &*turns_ : nullptr);
-  files.turn = &turn;
+  WorkerFiles files(files_, *this, turn);
   LineScanner scanner(files, matcher_);
+  Slot* slot = nullptr;
+  ChunkingSink sink(limits_.ChunkBytes,
+                    [&](HitChunk&& chunk) { Publish(*slot, std::move(chunk), turn); });
   for (;;) {
-    Slot* slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       if (!MayTakeJob(extra)) {
@@ -205,23 +183,20 @@ void OrderedSearch::Work(bool extra) {
         (extra ? slowJobReady_ : jobReady_).wait(lock, [&] { return MayTakeJob(extra); });
         extrasWaiting_ -= extra;
       }
-      if (abandoned_.Requested() || jobs_.empty()) return;
+      if (stopping_.Requested() || jobs_.empty()) return;
       slot = jobs_.front();
       jobs_.pop_front();
     }
     std::exception_ptr error;
     try {
-      ChunkSink sink(*this, *slot, turn);
-      files.sink = &sink;
       scanner.SearchFile(slot->Path, sink);
       turn.Give();
-      sink.Flush();
     } catch (const Abandoned&) {
       return;
     } catch (...) {
       error = std::current_exception();
+      sink.Discard();  // not to be passed on as the next file's
     }
-    files.sink = nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     slot->Done = true;
     slot->Error = error;
@@ -268,7 +243,7 @@ void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn) {
   // few chunks ahead of the delivery.
   const size_t headAhead = std::max(limits_.BufferedBytes / 4, limits_.ChunkBytes);
   const auto mayGo = [&] {
-    if (abandoned_.Requested()) return true;
+    if (stopping_.Requested()) return true;
     if (slots_.front().get() == &slot) return slot.Bytes < headAhead;
     return bufferedBytes_ == 0 || bufferedBytes_ + bytes <= limits_.BufferedBytes;
   };
@@ -286,7 +261,7 @@ void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn) {
       }
       room_.wait(lock, mayGo);
     }
-    if (abandoned_.Requested()) throw Abandoned();
+    if (stopping_.Requested()) throw Abandoned();
     slot.Chunks.push_back(std::move(chunk));
     slot.Bytes += bytes;
     bufferedBytes_ += bytes;
@@ -295,7 +270,7 @@ void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn) {
   if (gaveTurn && !turn.Take()) throw Abandoned();
 }
 
-void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
+void OrderedSearch::Deliver(HitSink& sink) {
   // The delivery wakes now and then to see a stop request, which comes with
   // no notification.
   constexpr auto kStopPoll = std::chrono::milliseconds(20);
@@ -306,7 +281,7 @@ void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       for (;;) {
-        if (stop.Requested()) return;
+        if (stopping_.Requested()) return;
         if (!slots_.empty()) {
           head = slots_.front().get();
           if (!head->Chunks.empty() || head->Done) break;
@@ -325,7 +300,7 @@ void OrderedSearch::Deliver(HitSink& sink, const StopRequest& stop) {
     }
     // The head slot stays in place while its hits are handed on: nothing else
     // touches its path.
-    for (const HitChunk& chunk : taken) chunk.DeliverTo(sink);
+    for (HitChunk& chunk : taken) sink.AddChunk(std::move(chunk));
     taken.clear();
     if (headDone && head->Error) std::rethrow_exception(head->Error);
     std::lock_guard<std::mutex> lock(mutex_);

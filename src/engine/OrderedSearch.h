@@ -35,12 +35,14 @@ class OrderedSearch {
  public:
   // `threads` scan; as many more workers as SearchLimits::FilesInFlight asks
   // for only open and read.
+  // Returns soon after `stop` is requested.
   OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs, const Matcher& matcher,
-                unsigned threads, const SearchLimits& limits);
+                unsigned threads, const SearchLimits& limits, const StopRequest& stop);
   OrderedSearch(const OrderedSearch&) = delete;
   OrderedSearch& operator=(const OrderedSearch&) = delete;
 
-  SearchEnd Run(HitSink& sink, const StopRequest& stop);
+  // Once only.
+  SearchEnd Run(HitSink& sink);
 
  private:
   // One file of the walk, from the moment the walker finds it until its hits
@@ -53,7 +55,6 @@ class OrderedSearch {
     bool Done = false;            // scanned to its end (or to an error)
     std::exception_ptr Error;     // what ended its scan, if anything did
   };
-  class ChunkSink;
   class WorkerFiles;
   class ThreadGroup;
   struct Abandoned {};  // unwinds a thread once the search is being torn down
@@ -66,7 +67,7 @@ class OrderedSearch {
   bool MayTakeJob(bool extra) const;
   void Enqueue(const std::string& path);
   void Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn);
-  void Deliver(HitSink& sink, const StopRequest& stop);
+  void Deliver(HitSink& sink);
   void Abandon();
   // Under mutex_: drops the finished files at the head of the order that
   // have nothing to deliver, so that the delivery is woken only for hits,
@@ -82,10 +83,12 @@ class OrderedSearch {
   const SearchLimits limits_;
   const unsigned threads_;
   std::optional<ScanTurns> turns_;  // when there are more workers than threads
-  // Set under mutex_ (so waits on the conditions see it) and read without it by
-  // the files' reads.
-  StopRequest abandoned_;
-  StoppableFileSystem* files_ = nullptr;  // during Run
+  const StopRequest& stop_;         // the caller's
+  // What every thread of the search reads to end: made with the caller's
+  // request, or under mutex_ (so that waits on the conditions see it) when
+  // the search is torn down.
+  StopRequest stopping_;
+  StoppableFileSystem files_;  // ends listings and reads once stopping_ is made
 
   std::mutex mutex_;
   std::condition_variable jobReady_;      // workers: a file to scan, or the end

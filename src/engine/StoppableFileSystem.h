@@ -10,12 +10,9 @@ namespace korvane {
 
 class StoppableFileSystem final : public FileSystem {
  public:
-  // Either request stops it; `second` may be null.
-  StoppableFileSystem(FileSystem& inner, const StopRequest& first,
-                      const StopRequest* second = nullptr)
-      : inner_(inner), first_(first), second_(second) {}
+  StoppableFileSystem(FileSystem& inner, const StopRequest& stop) : inner_(inner), stop_(stop) {}
 
-  bool Stopped() const { return first_.Requested() || (second_ && second_->Requested()); }
+  bool Stopped() const { return stop_.Requested(); }
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override;
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
@@ -23,8 +20,7 @@ class StoppableFileSystem final : public FileSystem {
 
  private:
   FileSystem& inner_;
-  const StopRequest& first_;
-  const StopRequest* second_;
+  const StopRequest& stop_;
 };
 
 }  // namespace korvane
