@@ -34,7 +34,7 @@
 #include "engine/CodePage932Folding.h"
 #include "engine/FolderSearch.h"
 #include "engine/FolderSpec.h"
-#include "engine/SearchHit.h"
+#include "engine/HitSink.h"
 #include "platform/Platform.h"
 #include "support/DelayingFileSystem.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "HitChunk.h"
-#include "SearchHit.h"
+#include "HitSink.h"
 
 namespace korvane {
 

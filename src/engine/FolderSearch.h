@@ -7,8 +7,8 @@
 
 #include "CaseFolding.h"
 #include "FileSystem.h"
+#include "HitSink.h"
 #include "Matcher.h"
-#include "SearchHit.h"
 #include "SearchTypes.h"
 #include "StopRequest.h"
 

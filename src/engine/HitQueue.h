@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "HitChunk.h"
-#include "SearchHit.h"
+#include "HitSink.h"
 #include "StopRequest.h"
 
 namespace korvane {

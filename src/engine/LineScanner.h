@@ -11,9 +11,9 @@
 
 #include "CaseFolding.h"
 #include "FileSystem.h"
+#include "HitSink.h"
 #include "Matcher.h"
 #include "Pieces.h"
-#include "SearchHit.h"
 
 namespace korvane {
 

@@ -21,9 +21,9 @@
 
 #include "FileSystem.h"
 #include "HitChunk.h"
+#include "HitSink.h"
 #include "Matcher.h"
 #include "ScanTurns.h"
-#include "SearchHit.h"
 #include "SearchTypes.h"
 #include "SlowCalls.h"
 #include "StopRequest.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SearchHit.h"
+#include "engine/HitSink.h"
 
 namespace korvane::test {
 

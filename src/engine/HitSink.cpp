@@ -1,4 +1,4 @@
-#include "SearchHit.h"
+#include "HitSink.h"
 
 #include "HitChunk.h"
 
