@@ -56,13 +56,12 @@ class ErrorText : public test::WindowTest {
 TEST_F(ErrorText, OutOfMemoryDuringASearch) {
   test::TempFolder root;
   for (int i = 0; i < 20; ++i) root.WriteFile("d" + std::to_string(i) + "/a.txt", "hit\n");
-  TypeInto(form_->cmbFindText->Handle(), "hit");
-  TypeInto(form_->cmbDir->Handle(), root.Path());
+  FillIn("hit", root.Path());
   const size_t refusedBefore = test::AllocationsFail::Refused();
   DialogSeen box;
   {
     test::AllocationsFail outOfMemory(64 * 1024);
-    box = AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
+    box = AnswerDialog([&] { ClickStart(); });
   }
   test::Pump();
   EXPECT_GT(test::AllocationsFail::Refused(), refusedBefore);
@@ -70,8 +69,7 @@ TEST_F(ErrorText, OutOfMemoryDuringASearch) {
   EXPECT_EQ(form_->StatusBar1->SimpleText(), "");
   EXPECT_EQ(GetFileAttributesA(test::BesideExecutable("str.rrk").c_str()), INVALID_FILE_ATTRIBUTES);
   // With memory back, the same search runs as ever.
-  const DialogSeen none =
-      AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
+  const DialogSeen none = AnswerDialog([&] { ClickStart(); });
   test::Pump();
   EXPECT_FALSE(none.seen);
   EXPECT_EQ(ListCount(form_->ListView1->Handle()), 20);
@@ -96,8 +94,7 @@ TEST_F(ErrorText, SearchThatCannotStart) {
     ran = true;
   };
   TypeInto(form_->cmbFindText->Handle(), "hit");
-  const DialogSeen box =
-      AnswerDialog([&] { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); });
+  const DialogSeen box = AnswerDialog([&] { ClickStart(); });
   EXPECT_FALSE(ran);
   ExpectErrorBox(box, kCannotStartShown);
 }

@@ -20,6 +20,7 @@ namespace korvane {
 namespace {
 
 using test::AnswerDialog;
+using test::Click;
 using test::DialogSeen;
 using test::Pump;
 using test::TypeInto;
@@ -121,7 +122,7 @@ TEST_F(History, MissingFolderRunAndExitWriteNothing) {
   EXPECT_EQ(ReadBytes(texts_), "old\r\n");
   EXPECT_FALSE(Exists(folders_));
   EXPECT_EQ(Entries(form_->cmbFindText), std::vector<std::string>{"old"});
-  SendMessageA(form_->CancelBtn->Handle(), BM_CLICK, 0, 0);
+  Click(form_->CancelBtn->Handle());
   Pump();
   EXPECT_EQ(ReadBytes(texts_), "old\r\n");
   EXPECT_FALSE(Exists(folders_));

@@ -23,6 +23,7 @@ namespace korvane {
 namespace {
 
 using test::AnswerDialog;
+using test::Click;
 using test::DialogSeen;
 using test::kFound;
 using test::ListCount;
@@ -250,7 +251,7 @@ TEST_F(MainWindow, SearchRunFillsTheListAndTheStatusBar) {
   EXPECT_TRUE(IsWindowEnabled(form.Handle()));
 
   // The case flag, and a second run that holds only its own rows.
-  SendMessageA(form.CaseSenseCheck->Handle(), BM_CLICK, 0, 0);
+  Click(form.CaseSenseCheck->Handle());
   Search("HIT", root.Path());
   ASSERT_EQ(ListCount(form.ListView1->Handle()), 1);
   EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
@@ -260,10 +261,10 @@ TEST_F(MainWindow, SearchRunFillsTheListAndTheStatusBar) {
   EXPECT_EQ(form.StatusBar1->SimpleText(), "0" + kFound);
 
   // Without subfolders only the folder's own files; with a mask only those.
-  SendMessageA(form.SubDirCheck->Handle(), BM_CLICK, 0, 0);
+  Click(form.SubDirCheck->Handle());
   Search("hit", root.Path());
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
-  SendMessageA(form.SubDirCheck->Handle(), BM_CLICK, 0, 0);
+  Click(form.SubDirCheck->Handle());
   Search("no", root.PathOf("*.log"));
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
 }
@@ -276,8 +277,7 @@ TEST_F(MainWindow, MissingFolderIsReportedAndChangesNothingElse) {
   ASSERT_EQ(ListCount(form.ListView1->Handle()), 1);
 
   TypeInto(form.cmbDir->Handle(), root.PathOf("missing"));
-  const DialogSeen dialog =
-      AnswerDialog([&] { SendMessageA(form.OKBtn->Handle(), BM_CLICK, 0, 0); }, VK_ESCAPE);
+  const DialogSeen dialog = AnswerDialog([&] { ClickStart(); }, VK_ESCAPE);
   Pump();
   ASSERT_TRUE(dialog.seen);
   EXPECT_EQ(dialog.caption, "Korvane Grep");
@@ -319,8 +319,7 @@ TEST_F(MainWindow, EnterStartsTheSearchUnlessAButtonHasTheFocus) {
   test::TempFolder root;
   root.WriteFile("a.txt", "hit\n");
   TForm1& form = Open();
-  TypeInto(form.cmbDir->Handle(), root.Path());
-  TypeInto(form.cmbFindText->Handle(), "hit");
+  FillIn("hit", root.Path());
   test::PressKey(VK_RETURN);
   EXPECT_EQ(ListCount(form.ListView1->Handle()), 1);
   EXPECT_EQ(form.StatusBar1->SimpleText(), "1" + kFound);
@@ -351,6 +350,7 @@ TEST_F(MainWindow, EnterPressesThePushButtonThatTabReached) {
   test::TempFolder root;
   root.WriteFile("a.txt", "hit\n");
   TForm1& form = Open();
+  // The search text typed last: the tab order starts from its box.
   TypeInto(form.cmbDir->Handle(), root.Path());
   TypeInto(form.cmbFindText->Handle(), "hit");
   const HWND ok = form.OKBtn->Handle(), browse = form.BrowseBtn->Handle(),
@@ -578,14 +578,14 @@ TEST_F(MainWindow, NewConditionResetsTheInputsAndTheList) {
   test::TempFolder root;
   root.WriteFile("a.txt", "hit\n");
   TForm1& form = Open();
-  SendMessageA(form.CaseSenseCheck->Handle(), BM_CLICK, 0, 0);
-  SendMessageA(form.SubDirCheck->Handle(), BM_CLICK, 0, 0);
+  Click(form.CaseSenseCheck->Handle());
+  Click(form.SubDirCheck->Handle());
   Search("hit", root.Path());
   ASSERT_EQ(ListCount(form.ListView1->Handle()), 1);
   ASSERT_EQ(form.cmbFindText->Items().Count(), 1);
   ASSERT_EQ(form.cmbDir->Items().Count(), 1);
 
-  SendMessageA(form.btnNew->Handle(), BM_CLICK, 0, 0);
+  Click(form.btnNew->Handle());
   Pump();
   EXPECT_FALSE(form.CaseSenseCheck->Checked());
   EXPECT_TRUE(form.SubDirCheck->Checked());

@@ -25,6 +25,7 @@
 namespace korvane {
 namespace {
 
+using test::Click;
 using test::kFound;
 using test::ListCount;
 using test::Pump;
@@ -195,7 +196,7 @@ TEST_F(SearchRun, AnswersItsMessagesDuringAHugeFileAndAFlatFolder) {
   test::TempFolder root;
   const std::string head = Repeat("hit\r\n", 1000);
   WriteSparseFile(root, "huge/one.txt", head, kGiB, "\r\nlast hit\r\n");
-  SendMessageA(form_->SubDirCheck->Handle(), BM_CLICK, 0, 0);  // flat walks only
+  Click(form_->SubDirCheck->Handle());  // flat walks only
   EXPECT_LT(MeasureRun("1 GiB file, case-blind", "HIT", root.PathOf("huge"), 1001), kGenerousBound);
 
   // Straight through the system, the quickest way to make many files here.

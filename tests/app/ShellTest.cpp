@@ -23,6 +23,7 @@ namespace korvane {
 namespace {
 
 using test::AnswerDialog;
+using test::Click;
 using test::DialogSeen;
 using test::ListCount;
 using test::Pump;
@@ -199,7 +200,7 @@ TEST_F(OpenHit, DoubleClickOpensTheRowsFileInItsFolder) {
   DoubleClickRow(1);
   DoubleClickRow(0);
   // A file in a drive's root: the root, with its backslash, is the folder.
-  SendMessageA(form_->SubDirCheck->Handle(), BM_CLICK, 0, 0);
+  Click(form_->SubDirCheck->Handle());
   ASSERT_FALSE(Search("hit", "C:\\*.kgopen").seen);
   ASSERT_EQ(ListCount(form_->ListView1->Handle()), 1);
   DoubleClickRow(0);

@@ -26,6 +26,10 @@ void Pump(int rounds) {
   }
 }
 
+void Click(HWND button) {
+  SendMessageA(button, BM_CLICK, 0, 0);
+}
+
 void TypeInto(HWND comboBox, const std::string& text) {
   const HWND edit = FindWindowExA(comboBox, nullptr, "Edit", nullptr);
   SetFocus(edit);

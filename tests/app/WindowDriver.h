@@ -20,6 +20,9 @@ void Pump(int rounds = 3);
 // Replaces the edit text of a combo box as typing does.
 void TypeInto(HWND comboBox, const std::string& text);
 
+// Clicks a button or check box; returns once its handler has run.
+void Click(HWND button);
+
 // Posts a key press (down and up) to the focused window and pumps; with
 // `shift`, the Shift key counts as held meanwhile.
 void PressKey(WORD key, bool shift = false);

@@ -47,7 +47,7 @@ class WindowTest : public testing::Test {
     TypeInto(form_->cmbDir->Handle(), folder);
   }
   // Clicks the start button; returns when the run has ended.
-  void ClickStart() { SendMessageA(form_->OKBtn->Handle(), BM_CLICK, 0, 0); }
+  void ClickStart() { Click(form_->OKBtn->Handle()); }
 
   // Types the search text and the folder, then clicks the start button;
   // answers (and reports) any message box that the run shows.
