@@ -84,12 +84,16 @@ class ReferenceSearch {
   }
 
   void Walk(const std::string& folder) {
-    for (const DirectoryEntry& entry : List(folder + inputs_.Mask, 0x1E)) {
+    constexpr uint32_t kLeftOut = kAttributeHidden | kAttributeSystem | kAttributeVolumeLabel;
+    for (const DirectoryEntry& entry :
+         List(folder + inputs_.Mask, kLeftOut | kAttributeDirectory)) {
       Scan(folder + entry.Name);
     }
     if (!inputs_.IncludeSubfolders) return;
-    for (const DirectoryEntry& entry : List(folder + "*.*", 0x0E)) {
-      if ((entry.Attributes & 0x10) && entry.Name[0] != '.') Walk(folder + entry.Name + '\\');
+    for (const DirectoryEntry& entry : List(folder + "*.*", kLeftOut)) {
+      if ((entry.Attributes & kAttributeDirectory) && entry.Name[0] != '.') {
+        Walk(folder + entry.Name + '\\');
+      }
     }
   }
 
