@@ -196,8 +196,10 @@ TEST(LineScannerDifferential, NumbersAfterLinesOfEveryLengthNearTheCut) {
   }
   const auto expected = ReferenceScan("f", bytes, "hit", true, AsciiReference());
   ASSERT_GT(expected.back().LineNumber, 1000);
+  // One-byte reads are the table cases' to check: on this long file they cost seconds.
   ScannerConfigurations()
       .Blocks({4096, 100000, LineScanner::kDefaultBlockSize})
+      .Reads({1021, test::kWholeRead})
       .ForEach([&](const ScannerConfiguration& at) {
         EXPECT_EQ(at.Scan(bytes, "hit", true), expected);
       });
