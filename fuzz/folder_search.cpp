@@ -27,12 +27,13 @@
 #include "support/Foldings.h"
 #include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
-#include "support/ReferenceScan.h"
+#include "support/ReferenceSearch.h"
 
 namespace {
 
-using korvane::DirectoryEntry;
 using korvane::test::MemoryTree;
+using korvane::test::ReferenceRows;
+using korvane::test::ReferenceSearch;
 using korvane::test::Row;
 using Node = MemoryTree::Node;
 
@@ -155,112 +156,6 @@ void BuildTree(FuzzedDataProvider& in, MemoryTree& tree, const std::string& sear
   }
 }
 
-// ---- The plain walk and scan of the tree's data ----
-
-struct Expected {
-  struct File {
-    std::string Path;
-    std::vector<Row> Rows;
-    bool MayEndEarly = false;  // a read fails part-way
-  };
-  std::vector<File> Files;
-  std::optional<std::string> Error;  // what ends the search, if anything does
-};
-
-struct ThrownHere {
-  std::string Message;
-};
-
-class ReferenceSearch {
- public:
-  ReferenceSearch(const korvane::FolderSearchInputs& inputs,
-                  const korvane::test::ReferenceFolding& folding)
-      : inputs_(inputs), folding_(folding) {}
-
-  Expected Run(const MemoryTree& tree) {
-    try {
-      Walk(tree.Root(), true, inputs_.StartFolder);
-    } catch (const ThrownHere& error) {
-      expected_.Error = error.Message;
-    }
-    return expected_;
-  }
-
- private:
-  // Hidden, system, volume label and directory entries are left out of a
-  // file listing; a subfolder listing lets directories through.
-  std::vector<DirectoryEntry> List(const Node& folder, bool isRoot, const std::string& path,
-                                   const std::string& mask, uint32_t excluded) {
-    if (folder.ListThrows) throw ThrownHere{"cannot list " + path + mask};
-    std::vector<DirectoryEntry> entries;
-    if (folder.ListFails) return entries;
-    for (const DirectoryEntry& entry : MemoryTree::Listing(folder, isRoot, mask)) {
-      if ((entry.Attributes & excluded) == 0) entries.push_back(entry);
-    }
-    return entries;
-  }
-
-  static const Node* Child(const Node& folder, const std::string& name) {
-    for (const auto& child : folder.Children) {
-      if (child->Name == name) return child.get();
-    }
-    return nullptr;
-  }
-
-  void Walk(const Node& folder, bool isRoot, const std::string& path) {
-    for (const DirectoryEntry& entry : List(folder, isRoot, path, inputs_.Mask, 0x1E)) {
-      Scan(*Child(folder, entry.Name), path + entry.Name);
-    }
-    if (!inputs_.IncludeSubfolders) return;
-    for (const DirectoryEntry& entry : List(folder, isRoot, path, "*.*", 0x0E)) {
-      if ((entry.Attributes & 0x10) && entry.Name[0] != '.') {
-        Walk(*Child(folder, entry.Name), false, path + entry.Name + '\\');
-      }
-    }
-  }
-
-  // No piece holds a CR, a Ctrl-Z or a line feed before its last byte: a
-  // search text holding one is never found, and the scan opens no file for
-  // it (so an open that would throw is not reached either).
-  bool NeverFound() const {
-    const std::string text = korvane::test::BeforeNul(inputs_.SearchText);
-    const size_t lineFeed = text.find('\n');
-    return text.find('\r') != std::string::npos || text.find('\x1a') != std::string::npos ||
-           (lineFeed != std::string::npos && lineFeed + 1 != text.size());
-  }
-
-  void Scan(const Node& file, const std::string& path) {
-    if (NeverFound()) return;
-    if (file.OpenThrows) throw ThrownHere{"cannot open " + path};
-    if (file.OpenFails) return;
-    Expected::File scanned{path,
-                           korvane::test::ReferenceScan(path, file.Bytes, inputs_.SearchText,
-                                                        inputs_.CaseSensitive, folding_),
-                           file.FailAt != MemoryTree::kNever};
-    expected_.Files.push_back(std::move(scanned));
-  }
-
-  const korvane::FolderSearchInputs& inputs_;
-  const korvane::test::ReferenceFolding& folding_;
-  Expected expected_;
-};
-
-// True when `rows` are the expected files' rows in order (those of a file
-// that may end early: a first part of them).
-bool MatchesExpected(const std::vector<Row>& rows, const Expected& expected) {
-  size_t next = 0;
-  for (const Expected::File& file : expected.Files) {
-    size_t count = 0;
-    while (next + count < rows.size() && rows[next + count].Path == file.Path) ++count;
-    if (count > file.Rows.size() || (!file.MayEndEarly && count != file.Rows.size())) return false;
-    if (!std::equal(file.Rows.begin(), file.Rows.begin() + count, rows.begin() + next)) {
-      return false;
-    }
-    next += count;
-  }
-  return next == rows.size();
-}
-
 // ---- The searches ----
 
 class StoppingSink final : public korvane::HitSink {
@@ -339,13 +234,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const korvane::test::Folding& folding =
       shiftJis ? korvane::test::CodePage932() : korvane::test::Ascii();
 
-  const Expected expected = ReferenceSearch(inputs, folding.reference).Run(tree);
+  // The plain walk and scan of the tree, before any search has touched it.
+  const ReferenceRows expected = ReferenceSearch(tree, inputs, folding.reference).Run();
   const Outcome one = Search(tree, inputs, folding.engine, 1, limits, never, never);
-  if (one.Error != expected.Error || !MatchesExpected(one.Rows, expected)) {
+  if (one.Error != expected.Error || !expected.Matches(one.Rows)) {
     std::fprintf(stderr, "one thread: error [%s], expected [%s]\n",
                  one.Error.value_or("none").c_str(), expected.Error.value_or("none").c_str());
     PrintRows("one thread", one.Rows);
-    for (const Expected::File& file : expected.Files) {
+    for (const ReferenceRows::File& file : expected.Files) {
       PrintRows(file.MayEndEarly ? "expected (may end early)" : "expected", file.Rows);
     }
     Fail("one thread's rows are not the plain walk's and scan's");

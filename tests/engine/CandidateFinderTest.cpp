@@ -5,14 +5,10 @@
 #include <random>
 
 #include "support/Foldings.h"
-#include "support/LoopLevels.h"
+#include "support/ScannerConfigurations.h"
 
 namespace korvane {
 namespace {
-
-using test::Name;
-using test::SimdLevels;
-using test::SimdLevelScope;
 
 // The first place at or after `from` where every byte may fold into the
 // needle's, found one place at a time.
@@ -52,14 +48,14 @@ TEST(CandidateFinder, FindsThePlacesWhereEveryByteMayFoldIntoTheNeedle) {
         needle = folding->engine.Fold(needle);
       }
       const CandidateFinder finder(needle, folding->engine);
-      for (SimdLevel level : SimdLevels()) {
-        SimdLevelScope scope(level);
+      test::ForEachSimdLevel([&](SimdLevel) {
         for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(30)) {
           ASSERT_EQ(finder.Find(haystack.data(), haystack.size(), from),
                     FirstPlace(folding->engine, haystack, needle, from))
-              << folding->name << ", round " << round << ", from " << from << ", " << Name(level);
+              << folding->name << ", round " << round << ", from " << from;
         }
-      }
+      });
+      if (HasFatalFailure()) return;
     }
   }
 }

@@ -8,20 +8,18 @@
 
 #include "engine/LineScanner.h"
 #include "support/Foldings.h"
-#include "support/LoopLevels.h"
 #include "support/ReferenceScan.h"
-#include "support/ScanOneFile.h"
+#include "support/ScannerConfigurations.h"
 
 namespace korvane {
 namespace {
 
 using test::CodePage932;
-using test::Name;
 using test::ReferenceScan;
 using test::Row;
 using test::Rows;
-using test::SimdLevels;
-using test::SimdLevelScope;
+using test::ScannerConfiguration;
+using test::ScannerConfigurations;
 
 // Shift-JIS bytes of the characters used below.
 #define FW_K "\x82\x6a"     // Ｋ
@@ -53,13 +51,6 @@ using test::SimdLevelScope;
 #define TAKA_DUP "\xee\xe0"     // 髙, duplicate code, lower case FB FC
 #define KURO "\xfc\x4b"         // 黑: second byte is K
 #define DUP_EDED "\xed\xed"     // duplicate code, lower case FB 4C
-
-const size_t kBlockSizes[] = {1, 2, 7, 64, 1023, 1024, 4096, LineScanner::kDefaultBlockSize};
-
-std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, bool caseSensitive,
-                      size_t blockSize) {
-  return test::ScanOneFile(bytes, searchText, caseSensitive, CodePage932().engine, blockSize);
-}
 
 struct Case {
   const char* name;
@@ -144,17 +135,13 @@ std::vector<Case> Cases() {
   };
 }
 
-TEST(CodePage932Scan, CasesAcrossBlockSizesAndLoopVersions) {
+TEST(CodePage932Scan, CasesAtEveryConfiguration) {
   for (const Case& c : Cases()) {
     EXPECT_EQ(ReferenceScan("f", c.bytes, c.searchText, false, CodePage932().reference), c.expected)
         << c.name << " (reference)";
-    for (SimdLevel level : SimdLevels()) {
-      SimdLevelScope scope(level);
-      for (size_t blockSize : kBlockSizes) {
-        EXPECT_EQ(Scan(c.bytes, c.searchText, false, blockSize), c.expected)
-            << c.name << ", block " << blockSize << ", " << Name(level);
-      }
-    }
+    ScannerConfigurations().ForEach([&](const ScannerConfiguration& at) {
+      EXPECT_EQ(at.Scan(c.bytes, c.searchText, false, CodePage932().engine), c.expected) << c.name;
+    });
   }
 }
 
@@ -194,21 +181,20 @@ TEST(CodePage932Scan, MatchesTheReferenceOnGeneratedText) {
                                   "q",       "ak",      "\x82",    "j",        "\x41\x82", HYOU,
                                   "\\",      KATA_A,    CYR_be,    CYR_BE "a", GREEK_a,    "x" FW_k,
                                   FW_o "\n", "a\n",     "k \\"};
-  const size_t blockSizes[] = {1, 5, 64, 1023, 1500, 65536};
+  const auto kConfigurations =
+      ScannerConfigurations().Blocks({1, 5, 64, 1023, 1500, 65536}).WholeReads();
   for (int round = 0; round < 30; ++round) {
     const std::string bytes = makeText(pick(7000), round % 5 == 4);
     for (const std::string& pattern : patterns) {
       for (bool caseSensitive : {false, true}) {
         const auto expected =
             ReferenceScan("f", bytes, pattern, caseSensitive, CodePage932().reference);
-        for (SimdLevel level : SimdLevels()) {
-          SimdLevelScope scope(level);
-          for (size_t blockSize : blockSizes) {
-            ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize), expected)
-                << "round " << round << ", pattern " << ::testing::PrintToString(pattern)
-                << ", case " << caseSensitive << ", block " << blockSize << ", " << Name(level);
-          }
-        }
+        kConfigurations.ForEach([&](const ScannerConfiguration& at) {
+          ASSERT_EQ(at.Scan(bytes, pattern, caseSensitive, CodePage932().engine), expected)
+              << "round " << round << ", pattern " << ::testing::PrintToString(pattern) << ", case "
+              << caseSensitive;
+        });
+        if (HasFatalFailure()) return;
       }
     }
   }

@@ -1,7 +1,7 @@
 // The search entry point on real trees: the rows of every thread count are
-// the single-threaded rows, byte for byte and in order, whatever the files
-// hold and however small the room ahead of the delivery; stops and errors end
-// the search with every file and enumeration closed.
+// those of a plain walk and scan, byte for byte and in order, whatever the
+// files hold and however small the room ahead of the delivery; stops and
+// errors end the search with every file and enumeration closed.
 #include "engine/FolderSearch.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
 #include "support/RecordingSink.h"
+#include "support/ReferenceSearch.h"
+#include "support/SearchConfigurations.h"
 #include "support/SearchRun.h"
 #include "support/TempFolder.h"
 
@@ -26,12 +29,8 @@ namespace {
 using test::CountingFileSystem;
 using test::RecordingSink;
 using test::Row;
-
-constexpr unsigned kThreadCounts[] = {1, 2, 8};
-
-// Room for a handful of files and a few hits only: every wait of the workers
-// and the walker is taken many times over.
-constexpr SearchLimits kTightLimits{4, 2048, 256};
+using test::SearchConfiguration;
+using test::SearchConfigurations;
 
 std::string SystemPath(std::string path) {
   for (char& c : path) c = c == '\\' ? '/' : c;
@@ -39,13 +38,18 @@ std::string SystemPath(std::string path) {
 }
 
 std::vector<Row> Search(FileSystem& files, const std::string& folder, const std::string& text,
-                        bool caseSensitive, unsigned threads, SearchLimits limits = {},
-                        bool subfolders = true) {
+                        bool caseSensitive, const SearchConfiguration& config) {
   RecordingSink sink;
-  FolderSearch search(files, FolderSearchInputs{folder, "*.*", text, caseSensitive, subfolders},
-                      AnsiCaseFolding(), threads, limits);
+  FolderSearch search(files, FolderSearchInputs{folder, "*.*", text, caseSensitive, true},
+                      AnsiCaseFolding(), config.threads, config.limits);
   EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
   return sink.rows;
+}
+
+// The rows of a plain walk and scan of the tree, not the engine's.
+std::vector<Row> Reference(FileSystem& files, const std::string& folder, const std::string& text,
+                           bool caseSensitive) {
+  return test::ReferenceRowsOf(files, FolderSearchInputs{folder, "*.*", text, caseSensitive, true});
 }
 
 // Many small files over a few levels, two large ones, one whose every line
@@ -76,31 +80,27 @@ void WriteMixedTree(const test::TempFolder& root) {
   root.WriteFile("d2/odd.txt", std::string(odd, sizeof odd - 1));
 }
 
-TEST(FolderSearch, EveryThreadCountGivesTheSingleThreadedRows) {
+TEST(FolderSearch, EveryConfigurationGivesThePlainWalksRows) {
   test::TempFolder root;
   WriteMixedTree(root);
   const auto files = CreateFileSystem();
   for (const bool caseSensitive : {true, false}) {
-    // The single-threaded search is the walk and the scan as they always were.
-    test::SearchRun plain(*files, "hit");
-    const std::vector<Row> reference = Search(*files, root.Path(), "hit", caseSensitive, 1);
+    const std::vector<Row> reference = Reference(*files, root.Path(), "hit", caseSensitive);
     if (caseSensitive) {
-      EXPECT_EQ(reference, plain.Walk(root.Path()));
+      // The engine's walk and scan without the search's threads.
+      EXPECT_EQ(reference, test::SearchRun(*files, "hit").Walk(root.Path()));
     }
     ASSERT_GT(reference.size(), caseSensitive ? 50u : 30000u);
-    for (const unsigned threads : kThreadCounts) {
-      for (const SearchLimits& limits : {SearchLimits{}, kTightLimits}) {
-        EXPECT_EQ(Search(*files, root.Path(), "hit", caseSensitive, threads, limits), reference)
-            << threads << " threads, case " << caseSensitive << ", " << limits.FilesAhead
-            << " files ahead";
-      }
-    }
+    SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
+      EXPECT_EQ(Search(*files, root.Path(), "hit", caseSensitive, config), reference)
+          << "case " << caseSensitive;
+    });
   }
   // Every piece a row: the most hits a tree can give.
-  const std::vector<Row> all = Search(*files, root.Path(), "", true, 1);
-  for (const unsigned threads : kThreadCounts) {
-    EXPECT_EQ(Search(*files, root.Path(), "", true, threads, kTightLimits), all) << threads;
-  }
+  const std::vector<Row> all = Reference(*files, root.Path(), "", true);
+  SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
+    EXPECT_EQ(Search(*files, root.Path(), "", true, config), all);
+  });
 }
 
 TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {
@@ -110,7 +110,7 @@ TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {
   const std::string gone = root.WriteFile("sub/gone.txt", "hit\n");
   root.WriteFile("sub/kept.txt", "hit\n");
   const auto real = CreateFileSystem();
-  for (const unsigned threads : kThreadCounts) {
+  SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
     // Removed between the enumeration and the scan: the walker runs ahead, so
     // the file is gone before any worker opens it.
     const std::string gonePath = SystemPath(gone);
@@ -118,15 +118,15 @@ TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {
     CountingFileSystem files(*real);
     files.locked = {locked};
     files.onDelivered["gone.txt"] = [&] { std::filesystem::remove(gonePath); };
-    const std::vector<Row> rows = Search(files, root.Path(), "hit", true, threads, kTightLimits);
-    EXPECT_EQ(rows.size(), 31u) << threads;
+    const std::vector<Row> rows = Search(files, root.Path(), "hit", true, config);
+    EXPECT_EQ(rows.size(), 31u);
     for (const Row& row : rows) {
       EXPECT_NE(row.Path, locked);
       EXPECT_NE(row.Path, gone);
     }
     EXPECT_EQ(files.openFiles, 0);
     EXPECT_EQ(files.openEnumerations, 0);
-  }
+  });
 }
 
 // A sink that stops the search, or throws, at a given hit.
@@ -151,12 +151,12 @@ TEST(FolderSearch, StopAndSinkErrorCloseEverythingAndKeepTheOrder) {
   test::TempFolder root;
   WriteMixedTree(root);
   const auto real = CreateFileSystem();
-  const std::vector<Row> all = Search(*real, root.Path(), "hit", false, 1);
-  for (const unsigned threads : kThreadCounts) {
+  const std::vector<Row> all = Reference(*real, root.Path(), "hit", false);
+  SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
     for (const size_t at : {size_t{0}, size_t{10}, all.size() / 2}) {
       CountingFileSystem files(*real);
       FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
-                          AnsiCaseFolding(), threads, kTightLimits);
+                          AnsiCaseFolding(), config.threads, config.limits);
       StopRequest stop;
       InterruptingSink stopping(at, &stop);
       EXPECT_EQ(search.Run(stopping, stop), SearchEnd::Stopped);
@@ -172,7 +172,7 @@ TEST(FolderSearch, StopAndSinkErrorCloseEverythingAndKeepTheOrder) {
       EXPECT_EQ(files.openFiles, 0);
       EXPECT_EQ(files.openEnumerations, 0);
     }
-  }
+  });
 }
 
 // An error raised while a file is opened or a folder is listed reaches the
@@ -188,22 +188,27 @@ TEST(FolderSearch, ErrorsOfTheScanAndTheWalkArriveInWalkOrder) {
                         {root.PathOf("d4/s0/f3.txt"), ""},
                         {"", root.PathOf("d2/s0/*.*")},
                         {"", root.PathOf("d5/*.*")}};
+  const FolderSearchInputs inputs{root.Path(), "*.*", "hit", false, true};
   for (const Case& c : cases) {
-    std::vector<Row> reference;
-    for (const unsigned threads : kThreadCounts) {
-      CountingFileSystem files(*real);
-      if (!c.failingFile.empty()) files.failing = {c.failingFile};
-      if (!c.failingFolder.empty()) files.failingFolders = {c.failingFolder};
-      FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
-                          AnsiCaseFolding(), threads, kTightLimits);
+    auto failingFiles = [&] {
+      auto files = std::make_unique<CountingFileSystem>(*real);
+      if (!c.failingFile.empty()) files->failing = {c.failingFile};
+      if (!c.failingFolder.empty()) files->failingFolders = {c.failingFolder};
+      return files;
+    };
+    const test::ReferenceRows reference =
+        test::ReferenceSearch(*failingFiles(), inputs, test::AnsiReference()).Run();
+    EXPECT_TRUE(reference.Error) << c.failingFile << c.failingFolder;
+    EXPECT_FALSE(reference.All().empty());
+    SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
+      const auto files = failingFiles();
+      FolderSearch search(*files, inputs, AnsiCaseFolding(), config.threads, config.limits);
       RecordingSink sink;
       EXPECT_THROW(search.Run(sink), std::runtime_error) << c.failingFile << c.failingFolder;
-      if (threads == 1) reference = sink.rows;
-      EXPECT_FALSE(reference.empty());
-      EXPECT_EQ(sink.rows, reference) << threads << " " << c.failingFile << c.failingFolder;
-      EXPECT_EQ(files.openFiles, 0);
-      EXPECT_EQ(files.openEnumerations, 0);
-    }
+      EXPECT_EQ(sink.rows, reference.All()) << c.failingFile << c.failingFolder;
+      EXPECT_EQ(files->openFiles, 0);
+      EXPECT_EQ(files->openEnumerations, 0);
+    });
   }
 }
 
@@ -216,10 +221,12 @@ TEST(FolderSearch, AFileOfManyHitsStreamsAndTheWorkAheadIsBounded) {
   root.WriteFile("a-many.txt", lines);
   for (int i = 0; i < 50; ++i) root.WriteFile("b" + std::to_string(i) + ".txt", "hit\n");
   const auto real = CreateFileSystem();
-  for (const unsigned threads : {2u, 8u}) {
+  // Streaming is seen only where the room ahead is smaller than the file's hits.
+  const auto configurations = SearchConfigurations().Threads({2, 8}).TightOnly();
+  configurations.ForEach([&](const SearchConfiguration& config) {
     CountingFileSystem files(*real);
     FolderSearch search(files, FolderSearchInputs{root.Path(), "a-*", "hit", true, false},
-                        AnsiCaseFolding(), threads, kTightLimits);
+                        AnsiCaseFolding(), config.threads, config.limits);
     struct FirstHitSink final : HitSink {
       explicit FirstHitSink(CountingFileSystem& files) : files(files) {}
       void Add(const SearchHit&) override {
@@ -231,13 +238,13 @@ TEST(FolderSearch, AFileOfManyHitsStreamsAndTheWorkAheadIsBounded) {
     } first(files);
     search.Run(first);
     EXPECT_EQ(first.count, 20000);
-    EXPECT_EQ(first.openAtFirstHit, 1) << threads;
+    EXPECT_EQ(first.openAtFirstHit, 1);
 
     // The delivery stalls at the first hit; the workers may not get further
     // than the few files the limits allow.
     CountingFileSystem all(*real);
     FolderSearch wide(all, FolderSearchInputs{root.Path(), "b*", "hit", true, false},
-                      AnsiCaseFolding(), threads, kTightLimits);
+                      AnsiCaseFolding(), config.threads, config.limits);
     struct StallingSink final : HitSink {
       explicit StallingSink(CountingFileSystem& files) : files(files) {}
       void Add(const SearchHit&) override {
@@ -252,8 +259,8 @@ TEST(FolderSearch, AFileOfManyHitsStreamsAndTheWorkAheadIsBounded) {
     } stalling(all);
     wide.Run(stalling);
     EXPECT_EQ(stalling.count, 50);
-    EXPECT_LE(stalling.openedWhileStalled, static_cast<int>(kTightLimits.FilesAhead));
-  }
+    EXPECT_LE(stalling.openedWhileStalled, static_cast<int>(config.limits.FilesAhead));
+  });
 }
 
 // A file whose second block can be read only once its first hit has been
@@ -298,7 +305,7 @@ TEST(FolderSearch, AHitNearTheStartOfALongFileIsNotHeldBack) {
     FileSystem& inner_;
   };
 
-  for (const unsigned threads : kThreadCounts) {
+  SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
     GatedFileSystem files(*real);
     struct OpeningSink final : HitSink {
       explicit OpeningSink(GatedFileSystem& files) : files(files) {}
@@ -312,11 +319,11 @@ TEST(FolderSearch, AHitNearTheStartOfALongFileIsNotHeldBack) {
       int count = 0;
     } sink(files);
     FolderSearch(files, FolderSearchInputs{root.Path(), "*.*", "hit", true, false},
-                 AnsiCaseFolding(), threads)
+                 AnsiCaseFolding(), config.threads, config.limits)
         .Run(sink);
     EXPECT_EQ(sink.count, 1);
-    EXPECT_FALSE(files.gateTimedOut) << threads;
-  }
+    EXPECT_FALSE(files.gateTimedOut);
+  });
 }
 
 }  // namespace

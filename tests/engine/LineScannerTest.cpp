@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/SimdLevel.h"
 #include "engine/SubstringFinder.h"
 #include "support/Foldings.h"
-#include "support/LoopLevels.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceScan.h"
-#include "support/ScanOneFile.h"
+#include "support/ScannerConfigurations.h"
 
 namespace korvane {
 namespace {
@@ -22,22 +20,12 @@ using test::AsciiReference;
 using test::CodePage932;
 using test::Folding;
 using test::MemoryFileSystem;
-using test::Name;
 using test::RecordingSink;
 using test::ReferenceScan;
 using test::Row;
 using test::Rows;
-using test::SimdLevels;
-using test::SimdLevelScope;
-
-const size_t kBlockSizes[] = {1, 2, 7, 100, 1022, 1023, 1024, 4096, LineScanner::kDefaultBlockSize};
-
-std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, bool caseSensitive,
-                      size_t blockSize = LineScanner::kDefaultBlockSize,
-                      const CaseFolding& folding = CaseFolding::AsciiLetters(),
-                      size_t readLimit = static_cast<size_t>(-1)) {
-  return test::ScanOneFile(bytes, searchText, caseSensitive, folding, blockSize, readLimit);
-}
+using test::ScannerConfiguration;
+using test::ScannerConfigurations;
 
 struct ReaderCase {
   const char* name;
@@ -89,12 +77,11 @@ std::vector<ReaderCase> ReaderCases() {
   };
 }
 
-TEST(LineScannerReader, EdgeCasesAcrossBlockSizes) {
+TEST(LineScannerReader, EdgeCasesAtEveryConfiguration) {
   for (const ReaderCase& c : ReaderCases()) {
-    for (size_t blockSize : kBlockSizes) {
-      EXPECT_EQ(Scan(c.bytes, c.searchText, c.caseSensitive, blockSize), c.expected)
-          << c.name << ", block size " << blockSize;
-    }
+    ScannerConfigurations().ForEach([&](const ScannerConfiguration& at) {
+      EXPECT_EQ(at.Scan(c.bytes, c.searchText, c.caseSensitive), c.expected) << c.name;
+    });
     // The reference must tell the same story, or the fuzzing below proves nothing.
     EXPECT_EQ(ReferenceScan("f", c.bytes, c.searchText, c.caseSensitive, AsciiReference()),
               c.expected)
@@ -104,12 +91,13 @@ TEST(LineScannerReader, EdgeCasesAcrossBlockSizes) {
 
 TEST(LineScannerReader, SameRowsWhateverTheReadsReturn) {
   const std::string bytes = "alpha\r\nbeta alpha\r\n" + std::string(3000, 'z') + "alpha\n";
-  const std::vector<Row> expected = Scan(bytes, "alpha", true);
+  const std::vector<Row> expected = ReferenceScan("f", bytes, "alpha", true, AsciiReference());
   ASSERT_EQ(expected.size(), 3u);
-  for (size_t readLimit : {1, 3, 1023, 5000}) {
-    EXPECT_EQ(Scan(bytes, "alpha", true, 4096, CaseFolding::AsciiLetters(), readLimit), expected)
-        << "read limit " << readLimit;
-  }
+  ScannerConfigurations()
+      .Reads({1, 3, 1023, 5000, test::kWholeRead})
+      .ForEach([&](const ScannerConfiguration& at) {
+        EXPECT_EQ(at.Scan(bytes, "alpha", true), expected);
+      });
 }
 
 TEST(LineScannerReader, FailedReadEndsTheFileDroppingThePieceBeingRead) {
@@ -143,17 +131,19 @@ TEST(LineScannerReader, SinkErrorPassesThroughAndClosesTheFile) {
 
 TEST(LineScannerFolding, DoubleByteCharactersFoldAsWholes) {
   const CaseFolding& sjis = CodePage932Folding();
-  // Ａ (82 60) is found by ａ (82 81) and by Ａ when case is ignored.
-  EXPECT_EQ(Scan("x\x82\x60y\n", "\x82\x81", false, 64, sjis), Rows({{1, "x\x82\x60y"}}));
-  EXPECT_EQ(Scan("x\x82\x60y\n", "\x82\x60", false, 64, sjis), Rows({{1, "x\x82\x60y"}}));
-  EXPECT_EQ(Scan("x\x82\x60y\n", "\x82\x81", true, 64, sjis), Rows({}));
-  // ア (83 41) ends in the byte of A, which must not become a.
-  EXPECT_EQ(Scan("\x83\x41\n", "a", false, 64, sjis), Rows({}));
-  EXPECT_EQ(Scan("\x83\x41\n", "\x83\x41", false, 64, sjis), Rows({{1, "\x83\x41"}}));
   // A piece ends after 1023 bytes even inside a character: here the cut falls
   // between 83 and 41, so the next piece begins with a lone A, which folds.
   const std::string cut = std::string(1022, 'z') + "\x83\x41" + "\n";
-  EXPECT_EQ(Scan(cut, "a", false, 4096, sjis), Rows({{2, "A"}}));
+  ScannerConfigurations().ForEach([&](const ScannerConfiguration& at) {
+    // Ａ (82 60) is found by ａ (82 81) and by Ａ when case is ignored.
+    EXPECT_EQ(at.Scan("x\x82\x60y\n", "\x82\x81", false, sjis), Rows({{1, "x\x82\x60y"}}));
+    EXPECT_EQ(at.Scan("x\x82\x60y\n", "\x82\x60", false, sjis), Rows({{1, "x\x82\x60y"}}));
+    EXPECT_EQ(at.Scan("x\x82\x60y\n", "\x82\x81", true, sjis), Rows({}));
+    // ア (83 41) ends in the byte of A, which must not become a.
+    EXPECT_EQ(at.Scan("\x83\x41\n", "a", false, sjis), Rows({}));
+    EXPECT_EQ(at.Scan("\x83\x41\n", "\x83\x41", false, sjis), Rows({{1, "\x83\x41"}}));
+    EXPECT_EQ(at.Scan(cut, "a", false, sjis), Rows({{2, "A"}}));
+  });
 }
 
 // Random files from a small alphabet that is rich in the bytes with rules of
@@ -175,6 +165,8 @@ TEST(LineScannerDifferential, MatchesTheReferenceOnGeneratedFiles) {
   };
   const char* const patterns[] = {"",   "a",        "ab",       "aB",    "b\n",  "a\n",  "aa",
                                   "\\", "\x82\x60", "\x82\x81", "A\x82", "\x41", "bbbb", " b"};
+  const auto kConfigurations =
+      ScannerConfigurations().Blocks({1, 9, 1023, 1500, 65536}).WholeReads();
   for (int round = 0; round < 60; ++round) {
     std::string bytes = makeText(pick(5000));
     for (const char* pattern : patterns) {
@@ -182,12 +174,12 @@ TEST(LineScannerDifferential, MatchesTheReferenceOnGeneratedFiles) {
         for (const Folding* folding : {&Ascii(), &CodePage932()}) {
           const auto expected =
               ReferenceScan("f", bytes, pattern, caseSensitive, folding->reference);
-          for (size_t blockSize :
-               {size_t{1}, size_t{9}, size_t{1023}, size_t{1500}, size_t{65536}}) {
-            ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize, folding->engine), expected)
+          kConfigurations.ForEach([&](const ScannerConfiguration& at) {
+            ASSERT_EQ(at.Scan(bytes, pattern, caseSensitive, folding->engine), expected)
                 << "round " << round << ", pattern [" << pattern << "], case " << caseSensitive
-                << ", " << folding->name << ", block " << blockSize;
-          }
+                << ", " << folding->name;
+          });
+          if (HasFatalFailure()) return;
         }
       }
     }
@@ -204,9 +196,13 @@ TEST(LineScannerDifferential, NumbersAfterLinesOfEveryLengthNearTheCut) {
   }
   const auto expected = ReferenceScan("f", bytes, "hit", true, AsciiReference());
   ASSERT_GT(expected.back().LineNumber, 1000);
-  for (size_t blockSize : {size_t{4096}, size_t{100000}, LineScanner::kDefaultBlockSize}) {
-    EXPECT_EQ(Scan(bytes, "hit", true, blockSize), expected) << "block " << blockSize;
-  }
+  // One-byte reads are the table cases' to check: on this long file they cost seconds.
+  ScannerConfigurations()
+      .Blocks({4096, 100000, LineScanner::kDefaultBlockSize})
+      .Reads({1021, test::kWholeRead})
+      .ForEach([&](const ScannerConfiguration& at) {
+        EXPECT_EQ(at.Scan(bytes, "hit", true), expected);
+      });
 }
 
 // Patterns cut from the file itself, of every length up to and past the
@@ -235,11 +231,13 @@ TEST(LineScannerDifferential, LongPatternsAndWideFiles) {
     for (bool caseSensitive : {true, false}) {
       for (const Folding* folding : {&Ascii(), &CodePage932()}) {
         const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, folding->reference);
-        for (size_t blockSize : {size_t{100}, LineScanner::kDefaultBlockSize}) {
-          EXPECT_EQ(Scan(bytes, pattern, caseSensitive, blockSize, folding->engine), expected)
-              << "length " << length << ", case " << caseSensitive << ", " << folding->name
-              << ", block " << blockSize;
-        }
+        ScannerConfigurations()
+            .Blocks({100, LineScanner::kDefaultBlockSize})
+            .Reads({1021, test::kWholeRead})
+            .ForEach([&](const ScannerConfiguration& at) {
+              EXPECT_EQ(at.Scan(bytes, pattern, caseSensitive, folding->engine), expected)
+                  << "length " << length << ", case " << caseSensitive << ", " << folding->name;
+            });
       }
     }
   }
@@ -272,21 +270,19 @@ TEST(LineScannerDifferential, CrLfTextMatchesTheReferenceAtEveryLoopVersion) {
     return text;
   };
   const char* const patterns[] = {"", "a", "ab", "aB", "a\n", "b\n", "bbbb", " b", "aa", "abab"};
-  const size_t blockSizes[] = {1, 2, 3, 33, 64, 65, 127, 1023, 1025, 65536};
+  const auto kConfigurations =
+      ScannerConfigurations().Blocks({1, 2, 3, 33, 64, 65, 127, 1023, 1025, 65536}).WholeReads();
 
   for (int round = 0; round < 24; ++round) {
     const std::string bytes = makeText(pick(6000), round % 4 == 3);
     for (const char* pattern : patterns) {
       for (bool caseSensitive : {true, false}) {
         const auto expected = ReferenceScan("f", bytes, pattern, caseSensitive, AsciiReference());
-        for (SimdLevel level : SimdLevels()) {
-          SimdLevelScope scope(level);
-          for (size_t blockSize : blockSizes) {
-            ASSERT_EQ(Scan(bytes, pattern, caseSensitive, blockSize), expected)
-                << "round " << round << ", pattern [" << pattern << "], case " << caseSensitive
-                << ", block " << blockSize << ", " << Name(level);
-          }
-        }
+        kConfigurations.ForEach([&](const ScannerConfiguration& at) {
+          ASSERT_EQ(at.Scan(bytes, pattern, caseSensitive), expected)
+              << "round " << round << ", pattern [" << pattern << "], case " << caseSensitive;
+        });
+        if (HasFatalFailure()) return;
       }
     }
   }
@@ -303,13 +299,12 @@ TEST(LineScannerDifferential, NumbersAfterCrLfLinesOfEveryLengthNearTheCut) {
   for (const char* pattern : {"hit", "ah", "b"}) {
     const auto expected = ReferenceScan("f", bytes, pattern, true, AsciiReference());
     ASSERT_GT(expected.size(), 50u) << pattern;
-    for (SimdLevel level : SimdLevels()) {
-      SimdLevelScope scope(level);
-      for (size_t blockSize : {size_t{1000}, size_t{4096}, LineScanner::kDefaultBlockSize}) {
-        EXPECT_EQ(Scan(bytes, pattern, true, blockSize), expected)
-            << pattern << ", block " << blockSize << ", " << Name(level);
-      }
-    }
+    ScannerConfigurations()
+        .Blocks({1000, 4096, LineScanner::kDefaultBlockSize})
+        .Reads({1021, test::kWholeRead})
+        .ForEach([&](const ScannerConfiguration& at) {
+          EXPECT_EQ(at.Scan(bytes, pattern, true), expected) << pattern;
+        });
   }
 }
 
@@ -336,17 +331,16 @@ TEST(SubstringFinder, FindsWhatStringFindFindsAtEveryLoopVersion) {
       const std::string wanted = caseless ? lower(needle) : needle;
       const std::string searched = caseless ? lower(haystack) : haystack;
       const SubstringFinder finder(wanted, caseless);
-      for (SimdLevel level : SimdLevels()) {
-        SimdLevelScope scope(level);
+      test::ForEachSimdLevel([&](SimdLevel) {
         for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(40)) {
           const size_t expected =
               from > searched.size() ? std::string::npos : searched.find(wanted, from);
           ASSERT_EQ(finder.Find(haystack.data(), haystack.size(), from),
                     expected == std::string::npos ? SubstringFinder::npos : expected)
-              << "round " << round << ", caseless " << caseless << ", from " << from << ", "
-              << Name(level);
+              << "round " << round << ", caseless " << caseless << ", from " << from;
         }
-      }
+      });
+      if (HasFatalFailure()) return;
     }
   }
 }

@@ -14,11 +14,13 @@
 #include "engine/FolderSearch.h"
 #include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
+#include "support/SearchConfigurations.h"
 
 namespace korvane {
 namespace {
 
 using test::MemoryTree;
+using test::SearchConfiguration;
 
 // Long enough never to run out on a busy machine, short enough that a search
 // that does not work ahead fails instead of hanging.
@@ -26,7 +28,8 @@ constexpr auto kPatience = std::chrono::seconds(20);
 
 TEST(ParallelSearch, AnotherThreadOpensTheNextFileWhileTheFirstIsStillOpening) {
   const CaseFolding folding = CaseFolding::AsciiLetters();
-  for (unsigned threads = 2; threads <= kMaxSearchThreads; ++threads) {
+  const auto configurations = test::SearchConfigurations().ThreadsFrom(2, kMaxSearchThreads);
+  configurations.ForEach([&](const SearchConfiguration& config) {
     MemoryTree tree;
     MemoryTree::Node& sub = MemoryTree::AddFolder(tree.Root(), "sub");
     for (int i = 0; i < 4; ++i) {
@@ -55,17 +58,17 @@ TEST(ParallelSearch, AnotherThreadOpensTheNextFileWhileTheFirstIsStillOpening) {
     test::RecordingSink sink;
     FolderSearch search(tree,
                         FolderSearchInputs{MemoryTree::RootPath(), "*.txt", "hit", true, true},
-                        folding, threads);
+                        folding, config.threads, config.limits);
     EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
-    EXPECT_TRUE(secondCameInTime) << threads << " threads: nothing was opened ahead of " << first;
-    EXPECT_GE(openingThreads.size(), 2u) << threads;
-    ASSERT_EQ(sink.rows.size(), 8u) << threads;
+    EXPECT_TRUE(secondCameInTime) << "nothing was opened ahead of " << first;
+    EXPECT_GE(openingThreads.size(), 2u);
+    ASSERT_EQ(sink.rows.size(), 8u);
     EXPECT_EQ(sink.rows[0].Path, first);
     EXPECT_EQ(sink.rows[1].Path, second);
     EXPECT_EQ(sink.rows[7].Path, MemoryTree::RootPath() + "sub\\g3.txt");
     EXPECT_EQ(tree.openFiles, 0);
     EXPECT_EQ(tree.openListings, 0);
-  }
+  });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/CountingFileSystem.h"
 #include "support/DelayingFileSystem.h"
 #include "support/RecordingSink.h"
+#include "support/SearchConfigurations.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -21,6 +22,7 @@ using test::CountingFileSystem;
 using test::DelayingFileSystem;
 using test::RecordingSink;
 using test::Row;
+using test::SearchConfiguration;
 
 // Longer than any call answered from memory: the extra workers take part.
 constexpr auto kDelay = std::chrono::microseconds(300);
@@ -58,29 +60,30 @@ std::vector<Row> Search(FileSystem& files, const std::string& folder, bool caseS
   return sink.rows;
 }
 
-TEST(SlowFileSystem, EveryThreadCountAndFilesInFlightGiveTheSingleThreadedRows) {
+// The rows of a plain walk and scan of the tree, not the engine's.
+std::vector<Row> Reference(FileSystem& files, const std::string& folder, bool caseSensitive) {
+  return test::ReferenceRowsOf(files,
+                               FolderSearchInputs{folder, "*.*", "hit", caseSensitive, true});
+}
+
+TEST(SlowFileSystem, EveryThreadCountAndFilesInFlightGiveThePlainWalksRows) {
   test::TempFolder root;
   WriteSlowTree(root);
   const auto real = CreateFileSystem();
   for (const bool caseSensitive : {true, false}) {
-    const std::vector<Row> reference = Search(*real, root.Path(), caseSensitive, 1, {});
+    const std::vector<Row> reference = Reference(*real, root.Path(), caseSensitive);
     // The files of many hits, and hits in the small files (more of them
     // when letter case is ignored).
     ASSERT_GT(reference.size(), caseSensitive ? 12020u : 12050u);
-    for (const unsigned threads : {1u, 2u, 8u}) {
-      for (const unsigned inFlight : {1u, 8u, 64u}) {
-        for (SearchLimits limits : {SearchLimits{}, SearchLimits{4, 2048, 256}}) {
-          limits.FilesInFlight = inFlight;
-          CountingFileSystem counted(*real);
-          DelayingFileSystem slow(counted, kDelay);
-          EXPECT_EQ(Search(slow, root.Path(), caseSensitive, threads, limits), reference)
-              << threads << " threads, " << inFlight << " in flight, " << limits.FilesAhead
-              << " files ahead, case " << caseSensitive;
-          EXPECT_EQ(counted.openFiles, 0);
-          EXPECT_EQ(counted.openEnumerations, 0);
-        }
-      }
-    }
+    const auto configurations = test::SearchConfigurations().FilesInFlight({1, 8, 64});
+    configurations.ForEach([&](const SearchConfiguration& config) {
+      CountingFileSystem counted(*real);
+      DelayingFileSystem slow(counted, kDelay);
+      EXPECT_EQ(Search(slow, root.Path(), caseSensitive, config.threads, config.limits), reference)
+          << "case " << caseSensitive;
+      EXPECT_EQ(counted.openFiles, 0);
+      EXPECT_EQ(counted.openEnumerations, 0);
+    });
   }
 }
 
@@ -110,11 +113,11 @@ TEST(SlowFileSystem, AStopWithFilesInFlightClosesEverythingAndKeepsTheOrder) {
   test::TempFolder root;
   WriteSlowTree(root);
   const auto real = CreateFileSystem();
-  const std::vector<Row> all = Search(*real, root.Path(), false, 1, {});
+  const std::vector<Row> all = Reference(*real, root.Path(), false);
   for (const size_t at : {size_t{0}, size_t{5}, all.size() / 2}) {
     CountingFileSystem counted(*real);
     DelayingFileSystem slow(counted, kDelay);
-    SearchLimits limits{4, 2048, 256};
+    SearchLimits limits = test::kTightLimits;
     limits.FilesInFlight = 16;
     FolderSearch search(slow, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
                         AnsiCaseFolding(), 2, limits);

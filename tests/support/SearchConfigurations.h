@@ -1,0 +1,108 @@
+// Runs a search case at every configuration a search can meet: one scanning
+// thread or several, and the room ahead of the delivery as it ships or so
+// tight that every wait is taken many times over. Each run is labelled with
+// its configuration, so a failure names it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "RecordingSink.h"
+#include "ReferenceFolding.h"
+#include "ReferenceSearch.h"
+#include "engine/FileSystem.h"
+#include "engine/SearchTypes.h"
+#include "platform/Platform.h"
+
+namespace korvane::test {
+
+// Room for a handful of files and a few hits only.
+constexpr SearchLimits kTightLimits{4, 2048, 256};
+
+struct NamedLimits {
+  std::string name;
+  SearchLimits limits;
+};
+
+struct SearchConfiguration {
+  unsigned threads;
+  SearchLimits limits;
+  std::string limitsName;
+
+  std::string Label() const {
+    return "threads=" + std::to_string(threads) + " limits=" + limitsName +
+           " in-flight=" + std::to_string(limits.FilesInFlight);
+  }
+};
+
+// Every thread count x limits; a test narrows a list where a configuration
+// has nothing to show for it.
+class SearchConfigurations {
+ public:
+  SearchConfigurations()
+      : threads_{1, 2, 8}, limits_{{"default", SearchLimits{}}, {"tight", kTightLimits}} {}
+
+  SearchConfigurations& Threads(std::initializer_list<unsigned> counts) {
+    threads_ = counts;
+    return *this;
+  }
+  SearchConfigurations& ThreadsFrom(unsigned least, unsigned most) {
+    threads_.clear();
+    for (unsigned count = least; count <= most; ++count) threads_.push_back(count);
+    return *this;
+  }
+  SearchConfigurations& TightOnly() {
+    limits_ = {{"tight", kTightLimits}};
+    return *this;
+  }
+  // Each limits at each of these numbers of files in flight.
+  SearchConfigurations& FilesInFlight(std::initializer_list<unsigned> counts) {
+    std::vector<NamedLimits> each;
+    for (unsigned count : counts) {
+      for (NamedLimits named : limits_) {
+        named.limits.FilesInFlight = count;
+        each.push_back(named);
+      }
+    }
+    limits_ = std::move(each);
+    return *this;
+  }
+
+  size_t Count() const { return threads_.size() * limits_.size(); }
+
+  // Calls `run` with each configuration; stops at the first fatal failure.
+  template <typename Run>
+  void ForEach(Run&& run) const {
+    for (unsigned threads : threads_) {
+      for (const NamedLimits& limits : limits_) {
+        const SearchConfiguration configuration{threads, limits.limits, limits.name};
+        SCOPED_TRACE(configuration.Label());
+        run(configuration);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+
+ private:
+  std::vector<unsigned> threads_;
+  std::vector<NamedLimits> limits_;
+};
+
+// The reference scan's folding for the system's code page, as
+// AnsiCaseFolding() is the engine's.
+inline const ReferenceFolding& AnsiReference() {
+  return AnsiCodePage().IsLeadByte(0x82) ? CodePage932Reference() : AsciiReference();
+}
+
+// The rows a search of `inputs` must give at every configuration: those of
+// the plain walk and scan, which must end without an error.
+inline std::vector<Row> ReferenceRowsOf(FileSystem& files, const FolderSearchInputs& inputs) {
+  const ReferenceRows reference = ReferenceSearch(files, inputs, AnsiReference()).Run();
+  EXPECT_FALSE(reference.Error) << reference.Error.value_or("");
+  return reference.All();
+}
+
+}  // namespace korvane::test
