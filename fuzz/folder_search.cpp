@@ -158,20 +158,6 @@ void BuildTree(FuzzedDataProvider& in, MemoryTree& tree, const std::string& sear
 
 // ---- The searches ----
 
-class StoppingSink final : public korvane::HitSink {
- public:
-  StoppingSink(size_t stopAt, korvane::StopRequest& stop) : stopAt_(stopAt), stop_(stop) {}
-  void Add(const korvane::SearchHit& hit) override {
-    if (rows.size() == stopAt_) stop_.Request();
-    rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
-  }
-  std::vector<Row> rows;
-
- private:
-  size_t stopAt_;
-  korvane::StopRequest& stop_;
-};
-
 struct Outcome {
   std::vector<Row> Rows;
   std::optional<std::string> Error;
@@ -186,7 +172,7 @@ Outcome Search(MemoryTree& tree, const korvane::FolderSearchInputs& inputs,
   tree.onOpen = [&](const std::string&) {
     if (++opens == stopAtOpen) stop.Request();
   };
-  StoppingSink sink(stopAtRow, stop);
+  korvane::test::InterruptingSink sink(stopAtRow, &stop);
   Outcome outcome;
   try {
     outcome.End = korvane::FolderSearch(tree, inputs, folding, threads, limits).Run(sink, stop);

@@ -27,6 +27,7 @@ namespace korvane {
 namespace {
 
 using test::CountingFileSystem;
+using test::InterruptingSink;
 using test::RecordingSink;
 using test::Row;
 using test::SearchConfiguration;
@@ -128,24 +129,6 @@ TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {
     EXPECT_EQ(files.openEnumerations, 0);
   });
 }
-
-// A sink that stops the search, or throws, at a given hit.
-class InterruptingSink final : public HitSink {
- public:
-  InterruptingSink(size_t at, StopRequest* stop) : at_(at), stop_(stop) {}
-  void Add(const SearchHit& hit) override {
-    if (rows.size() == at_) {
-      if (!stop_) throw std::runtime_error("sink failed");
-      stop_->Request();
-    }
-    rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
-  }
-  std::vector<Row> rows;
-
- private:
-  size_t at_;
-  StopRequest* stop_;
-};
 
 TEST(FolderSearch, StopAndSinkErrorCloseEverythingAndKeepTheOrder) {
   test::TempFolder root;

@@ -122,16 +122,7 @@ TEST(SlowFileSystem, AStopWithFilesInFlightClosesEverythingAndKeepsTheOrder) {
     FolderSearch search(slow, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
                         AnsiCaseFolding(), 2, limits);
     StopRequest stop;
-    struct StoppingSink final : HitSink {
-      StoppingSink(size_t at, StopRequest& stop) : at(at), stop(stop) {}
-      void Add(const SearchHit& hit) override {
-        if (rows.size() == at) stop.Request();
-        rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
-      }
-      size_t at;
-      StopRequest& stop;
-      std::vector<Row> rows;
-    } sink(at, stop);
+    test::InterruptingSink sink(at, &stop);
     EXPECT_EQ(search.Run(sink, stop), SearchEnd::Stopped);
     ASSERT_LE(sink.rows.size(), all.size());
     EXPECT_TRUE(std::equal(sink.rows.begin(), sink.rows.end(), all.begin()));

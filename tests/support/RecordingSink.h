@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/HitSink.h"
+#include "engine/StopRequest.h"
 
 namespace korvane::test {
 
@@ -27,6 +29,25 @@ class RecordingSink final : public HitSink {
     rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
   }
   std::vector<Row> rows;
+};
+
+// Keeps hits as RecordingSink does, and at hit number `at` (from 0) requests
+// the stop, or with no stop request throws: a search ended from its sink.
+class InterruptingSink final : public HitSink {
+ public:
+  InterruptingSink(size_t at, StopRequest* stop) : at_(at), stop_(stop) {}
+  void Add(const SearchHit& hit) override {
+    if (rows.size() == at_) {
+      if (!stop_) throw std::runtime_error("sink failed");
+      stop_->Request();
+    }
+    rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
+  }
+  std::vector<Row> rows;
+
+ private:
+  size_t at_;
+  StopRequest* stop_;
 };
 
 }  // namespace korvane::test
