@@ -5,6 +5,7 @@
 
 #include "ByteLoops.h"
 #include "SimdLevel.h"
+#include "SimdMasks.h"
 
 namespace korvane {
 namespace {
@@ -44,8 +45,8 @@ size_t FindTextModeStop(Sse2, const char* bytes, size_t from, size_t length) {
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
       goes = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), goes);
     }
-    const int mask = _mm_movemask_epi8(_mm_or_si128(goes, _mm_cmpeq_epi8(v, ctrlZ)));
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    const uint64_t mask = ByteMask(_mm_or_si128(goes, _mm_cmpeq_epi8(v, ctrlZ)));
+    if (mask != 0) return i + LowestSetBit(mask);
     i += 16;
   }
   return FindTextModeStop<kKeep>(Portable{}, bytes, i, length);
@@ -69,15 +70,9 @@ KORVANE_AVX2 size_t FindTextModeStop(Avx2, const char* bytes, size_t from, size_
   const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
   size_t i = from;
   while (length - i >= 64 + kKeep) {
-    const __m256i low = TextModeStops32<kKeep>(bytes + i, cr, lf, ctrlZ);
-    const __m256i high = TextModeStops32<kKeep>(bytes + i + 32, cr, lf, ctrlZ);
-    const __m256i either = _mm256_or_si256(low, high);
-    if (!_mm256_testz_si256(either, either)) {
-      const uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
-                            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
-                                << 32;
-      return i + static_cast<size_t>(__builtin_ctzll(mask));
-    }
+    const uint64_t mask = ByteMask(TextModeStops32<kKeep>(bytes + i, cr, lf, ctrlZ),
+                                   TextModeStops32<kKeep>(bytes + i + 32, cr, lf, ctrlZ));
+    if (mask != 0) return i + LowestSetBit(mask);
     i += 64;
   }
   return FindTextModeStop<kKeep>(Sse2{}, bytes, i, length);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "SimdLevel.h"
+#include "TwoPositionFilter.h"
 
 namespace korvane {
 
@@ -29,112 +29,59 @@ unsigned char AsciiLower(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32) : byte;
 }
 
-// What the search loops need of a finder.
-struct Filter {
-  const char* needle;
-  size_t size;
+using FilterByte = SubstringFinder::FilterByte;
+
+// A byte passes at a filter position when it is the needle's byte there, in
+// either case for a letter when caseless.
+struct ByteTest {
+  const std::string& needle;
   bool caseless;
-  size_t firstOffset, secondOffset;
-  unsigned char firstByte, secondByte;
-  unsigned char firstCaseBit, secondCaseBit;
-};
+  const FilterByte& first;
+  const FilterByte& second;
 
-bool MatchesAt(const Filter& f, const char* candidate) {
-  if (!f.caseless) return std::memcmp(candidate, f.needle, f.size) == 0;
-  for (size_t i = 0; i < f.size; ++i) {
-    if (AsciiLower(static_cast<unsigned char>(candidate[i])) !=
-        static_cast<unsigned char>(f.needle[i])) {
-      return false;
-    }
+  static bool Accepts(const FilterByte& position, unsigned char byte) {
+    return (byte | position.caseBit) == position.byte;
   }
-  return true;
-}
 
-// Each loop tests the candidates from `position` to `lastCandidate`, returning
-// the first match or npos.
-
-size_t FindNeedle(Portable, const Filter& f, const char* haystack, size_t position,
-                  size_t lastCandidate) {
-  for (; position <= lastCandidate; ++position) {
-    const auto a = static_cast<unsigned char>(haystack[position + f.firstOffset] | f.firstCaseBit);
-    const auto b =
-        static_cast<unsigned char>(haystack[position + f.secondOffset] | f.secondCaseBit);
-    if (a == f.firstByte && b == f.secondByte && MatchesAt(f, haystack + position)) {
-      return position;
-    }
-  }
-  return SubstringFinder::npos;
-}
-
-#if defined(KORVANE_X86_SIMD)
-size_t FindNeedle(Sse2, const Filter& f, const char* haystack, size_t position,
-                  size_t lastCandidate) {
-  const __m128i first = _mm_set1_epi8(static_cast<char>(f.firstByte));
-  const __m128i second = _mm_set1_epi8(static_cast<char>(f.secondByte));
-  const __m128i firstCase = _mm_set1_epi8(static_cast<char>(f.firstCaseBit));
-  const __m128i secondCase = _mm_set1_epi8(static_cast<char>(f.secondCaseBit));
-  const char* const firstBytes = haystack + f.firstOffset;
-  const char* const secondBytes = haystack + f.secondOffset;
-  // Each round tests the 16 candidates position .. position + 15.
-  while (position <= lastCandidate && lastCandidate - position >= 15) {
-    const __m128i a = _mm_or_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(firstBytes + position)), firstCase);
-    const __m128i b = _mm_or_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(secondBytes + position)), secondCase);
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
-    while (mask != 0) {
-      const size_t candidate = position + static_cast<size_t>(__builtin_ctz(mask));
-      if (MatchesAt(f, haystack + candidate)) return candidate;
-      mask &= mask - 1;
-    }
-    position += 16;
-  }
-  return FindNeedle(Portable{}, f, haystack, position, lastCandidate);
-}
-
-// Marks with 0xFF each of 32 candidates whose two filter bytes, at
-// `firstBytes` and `secondBytes` on, are the needle's.
-KORVANE_AVX2 inline __m256i Candidates32(const char* firstBytes, const char* secondBytes,
-                                         __m256i first, __m256i second, __m256i firstCase,
-                                         __m256i secondCase) {
-  const __m256i a =
-      _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstBytes)), firstCase);
-  const __m256i b = _mm256_or_si256(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(secondBytes)), secondCase);
-  return _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second));
-}
-
-KORVANE_AVX2 size_t FindNeedle(Avx2, const Filter& f, const char* haystack, size_t position,
-                               size_t lastCandidate) {
-  const __m256i first = _mm256_set1_epi8(static_cast<char>(f.firstByte));
-  const __m256i second = _mm256_set1_epi8(static_cast<char>(f.secondByte));
-  const __m256i firstCase = _mm256_set1_epi8(static_cast<char>(f.firstCaseBit));
-  const __m256i secondCase = _mm256_set1_epi8(static_cast<char>(f.secondCaseBit));
-  const char* const firstBytes = haystack + f.firstOffset;
-  const char* const secondBytes = haystack + f.secondOffset;
-  // Each round tests the 64 candidates position .. position + 63.
-  while (position <= lastCandidate && lastCandidate - position >= 63) {
-    const __m256i low = Candidates32(firstBytes + position, secondBytes + position, first, second,
-                                     firstCase, secondCase);
-    const __m256i high = Candidates32(firstBytes + position + 32, secondBytes + position + 32,
-                                      first, second, firstCase, secondCase);
-    const __m256i either = _mm256_or_si256(low, high);
-    if (!_mm256_testz_si256(either, either)) {
-      uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
-                      static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
-                          << 32;
-      while (mask != 0) {
-        const size_t candidate = position + static_cast<size_t>(__builtin_ctzll(mask));
-        if (MatchesAt(f, haystack + candidate)) return candidate;
-        mask &= mask - 1;
+  bool Verify(const char* candidate) const {
+    if (!caseless) return std::memcmp(candidate, needle.data(), needle.size()) == 0;
+    for (size_t i = 0; i < needle.size(); ++i) {
+      if (AsciiLower(static_cast<unsigned char>(candidate[i])) !=
+          static_cast<unsigned char>(needle[i])) {
+        return false;
       }
     }
-    position += 64;
+    return true;
   }
-  return FindNeedle(Sse2{}, f, haystack, position, lastCandidate);
-}
+
+#if defined(KORVANE_X86_SIMD)
+  // A position's byte and case bit, each in every lane.
+  struct Splatted16 {
+    __m128i byte, caseBit;
+  };
+  struct Splatted32 {
+    __m256i byte, caseBit;
+  };
+
+  static Splatted16 Splat(Sse2, const FilterByte& position) {
+    return {_mm_set1_epi8(static_cast<char>(position.byte)),
+            _mm_set1_epi8(static_cast<char>(position.caseBit))};
+  }
+
+  static __m128i Match(const Splatted16& position, __m128i v) {
+    return _mm_cmpeq_epi8(_mm_or_si128(v, position.caseBit), position.byte);
+  }
+
+  KORVANE_AVX2 static Splatted32 Splat(Avx2, const FilterByte& position) {
+    return {_mm256_set1_epi8(static_cast<char>(position.byte)),
+            _mm256_set1_epi8(static_cast<char>(position.caseBit))};
+  }
+
+  KORVANE_AVX2 static __m256i Match(const Splatted32& position, __m256i v) {
+    return _mm256_cmpeq_epi8(_mm256_or_si256(v, position.caseBit), position.byte);
+  }
 #endif
+};
 
 }  // namespace
 
@@ -146,20 +93,24 @@ SubstringFinder::SubstringFinder(std::string needle, bool asciiCaseless)
     return ByteCommonness(byte) +
            ((caseless_ && IsLowerLetter(byte)) ? ByteCommonness(byte - 32) : 0);
   };
+  size_t firstOffset = 0;
   for (size_t i = 1; i < needle_.size(); ++i) {
-    if (commonness(i) < commonness(firstOffset_)) firstOffset_ = i;
+    if (commonness(i) < commonness(firstOffset)) firstOffset = i;
   }
-  secondOffset_ = firstOffset_;
+  size_t secondOffset = firstOffset;
   for (size_t i = 0; i < needle_.size(); ++i) {
-    if (i == firstOffset_) continue;
-    if (secondOffset_ == firstOffset_ || commonness(i) < commonness(secondOffset_)) {
-      secondOffset_ = i;
+    if (i == firstOffset) continue;
+    if (secondOffset == firstOffset || commonness(i) < commonness(secondOffset)) {
+      secondOffset = i;
     }
   }
-  firstByte_ = static_cast<unsigned char>(needle_[firstOffset_]);
-  secondByte_ = static_cast<unsigned char>(needle_[secondOffset_]);
-  firstCaseBit_ = (caseless_ && IsLowerLetter(firstByte_)) ? 0x20 : 0;
-  secondCaseBit_ = (caseless_ && IsLowerLetter(secondByte_)) ? 0x20 : 0;
+  auto filterAt = [&](size_t offset) {
+    const auto byte = static_cast<unsigned char>(needle_[offset]);
+    return FilterByte{offset, byte,
+                      static_cast<unsigned char>((caseless_ && IsLowerLetter(byte)) ? 0x20 : 0)};
+  };
+  first_ = filterAt(firstOffset);
+  second_ = filterAt(secondOffset);
 }
 
 size_t SubstringFinder::Find(const char* haystack, size_t length, size_t from) const {
@@ -168,14 +119,13 @@ size_t SubstringFinder::Find(const char* haystack, size_t length, size_t from) c
   const size_t lastCandidate = length - size;
 
   if (size == 1 && !caseless_) {
-    const void* at = std::memchr(haystack + from, firstByte_, length - from);
+    const void* at = std::memchr(haystack + from, first_.byte, length - from);
     return at ? static_cast<const char*>(at) - haystack : npos;
   }
 
-  const Filter filter{needle_.data(), size,        caseless_,     firstOffset_,  secondOffset_,
-                      firstByte_,     secondByte_, firstCaseBit_, secondCaseBit_};
-  return AtActiveSimdLevel(
-      [&](auto level) { return FindNeedle(level, filter, haystack, from, lastCandidate); });
+  static_assert(npos == filter::kNone);
+  return filter::FindVerified(ByteTest{needle_, caseless_, first_, second_}, haystack, from,
+                              lastCandidate);
 }
 
 }  // namespace korvane

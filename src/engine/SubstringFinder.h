@@ -23,13 +23,17 @@ class SubstringFinder {
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
+  // A byte that the search loops test many positions at a time.
+  struct FilterByte {
+    size_t offset = 0;          // in the needle
+    unsigned char byte = 0;     // the needle's byte there
+    unsigned char caseBit = 0;  // 0x20 for a letter when caseless: OR-ed into the haystack's byte
+  };
+
  private:
   std::string needle_;
   bool caseless_;
-  size_t firstOffset_ = 0;  // offsets of the two filter bytes in the needle
-  size_t secondOffset_ = 0;
-  unsigned char firstByte_ = 0, secondByte_ = 0;
-  unsigned char firstCaseBit_ = 0, secondCaseBit_ = 0;  // 0x20 for letters when caseless
+  FilterByte first_, second_;  // two of the needle's rarest bytes
 };
 
 }  // namespace korvane
