@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "ChunkingSink.h"
 #include "FolderWalk.h"
 #include "LineScanner.h"
 #include "OrderedSearch.h"
@@ -51,10 +50,9 @@ SearchEnd FolderSearch::RunOnThisThread(const Matcher& matcher, HitSink& sink,
                                         const StopRequest& stop) {
   StoppableFileSystem files(fileSystem_, stop);
   LineScanner scanner(files, matcher);
-  // Hits reach the sink in chunks, as they do from the workers.
-  ChunkingSink chunks(limits_.ChunkBytes,
-                      [&sink](HitChunk&& chunk) { sink.AddChunk(std::move(chunk)); });
-  ScanEachFile visitor(scanner, chunks, stop);
+  // Hits go to the sink as they are found: on one thread, nothing is gained
+  // by packing them first (they would be copied once more).
+  ScanEachFile visitor(scanner, sink, stop);
   FolderWalk(files, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
   return stop.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
 }

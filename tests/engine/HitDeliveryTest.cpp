@@ -1,5 +1,5 @@
 // How hits travel: the scanner tells its sink where each block ends, and the
-// search, on one thread or many, hands its sink whole chunks that end there.
+// search on several threads hands its sink whole chunks that end there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +68,7 @@ struct ChunkSink final : HitSink {
   int single = 0;
 };
 
-TEST(HitDelivery, EverySearchHandsOnWholeChunks) {
+TEST(HitDelivery, TheParallelSearchHandsOnWholeChunks) {
   test::TempFolder root;
   std::string many;
   for (int line = 0; line < 3000; ++line) many += "hit " + std::to_string(line) + "\n";
@@ -81,8 +81,14 @@ TEST(HitDelivery, EverySearchHandsOnWholeChunks) {
   FolderSearch(*files, inputs, AnsiCaseFolding(), 1).Run(reference);
   ASSERT_EQ(reference.rows.size(), 3001u);
 
+  // On one thread every hit goes on as it is found, unpacked.
+  ChunkSink direct;
+  FolderSearch(*files, inputs, AnsiCaseFolding(), 1).Run(direct);
+  EXPECT_TRUE(direct.chunks.empty());
+  EXPECT_EQ(direct.single, 3001);
+
   const SearchLimits limits{4, 2048, 256};
-  for (const unsigned threads : {1u, 2u, 8u}) {
+  for (const unsigned threads : {2u, 8u}) {
     ChunkSink sink;
     FolderSearch(*files, inputs, AnsiCaseFolding(), threads, limits).Run(sink);
     EXPECT_EQ(sink.rows, reference.rows) << threads;
