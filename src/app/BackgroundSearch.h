@@ -42,10 +42,10 @@ class BackgroundSearch {
   BackgroundSearch& operator=(const BackgroundSearch&) = delete;
 
   // Runs the search to its end, processing the thread's messages meanwhile
-  // (input to `window` and its controls is dropped) and handing the rows found
-  // to `addRows` in order, a chunk at a time. Rethrows an error of the search once its thread has
-  // ended; a thread that cannot be started (here or within the search) is
-  // reported with the program's own message.
+  // (input to `window` and its controls is dropped) and handing the rows
+  // found to `addRows` in order, a chunk at a time. Rethrows an error of the
+  // search once its thread has ended; a thread that cannot be started (here
+  // or within the search) is reported with the program's own message.
   SearchEnd Run(HWND window, const std::function<void(const HitChunk&)>& addRows);
 
   // From a handler during Run: the search ends soon, Run then returns.

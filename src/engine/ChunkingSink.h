@@ -1,7 +1,7 @@
-// Gathers a scan's hits into chunks and passes each on whole: when it is
-// full, and when the scanner ends a block, the last of a file included
-// (so that the start of a long file does not wait for its end). A chunk goes
-// on under one lock where a hit at a time would take one lock each.
+// Gathers a worker's hits into chunks and passes each on whole: when it is
+// full, and at the end of every block the scanner has searched (so that the
+// start of a long file does not wait for its end). Downstream, a chunk takes
+// one lock where a hit at a time would take one each.
 #pragma once
 
 #include <functional>
