@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/LineScanner.h"
+#include "support/LabelledRun.h"
 #include "support/LoopLevels.h"
 #include "support/ScanOneFile.h"
 
@@ -66,8 +67,6 @@ class ScannerConfigurations {
   }
   ScannerConfigurations& WholeReads() { return Reads({kWholeRead}); }
 
-  size_t Count() const { return SimdLevels().size() * blocks_.size() * reads_.size(); }
-
   // Calls `run` with each configuration, its vector level in force; stops at
   // the first fatal failure.
   template <typename Run>
@@ -77,9 +76,7 @@ class ScannerConfigurations {
       for (size_t blockSize : blocks_) {
         for (size_t readLimit : reads_) {
           const ScannerConfiguration configuration{level, blockSize, readLimit};
-          SCOPED_TRACE(configuration.Label());
-          run(configuration);
-          if (::testing::Test::HasFatalFailure()) return;
+          if (!RunLabelled(configuration.Label(), run, configuration)) return;
         }
       }
     }
@@ -96,9 +93,7 @@ template <typename Run>
 void ForEachSimdLevel(Run&& run) {
   for (SimdLevel level : SimdLevels()) {
     SimdLevelScope scope(level);
-    SCOPED_TRACE(Name(level));
-    run(level);
-    if (::testing::Test::HasFatalFailure()) return;
+    if (!RunLabelled(Name(level), run, level)) return;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LabelledRun.h"
 #include "RecordingSink.h"
 #include "ReferenceFolding.h"
 #include "ReferenceSearch.h"
@@ -71,17 +72,13 @@ class SearchConfigurations {
     return *this;
   }
 
-  size_t Count() const { return threads_.size() * limits_.size(); }
-
   // Calls `run` with each configuration; stops at the first fatal failure.
   template <typename Run>
   void ForEach(Run&& run) const {
     for (unsigned threads : threads_) {
       for (const NamedLimits& limits : limits_) {
         const SearchConfiguration configuration{threads, limits.limits, limits.name};
-        SCOPED_TRACE(configuration.Label());
-        run(configuration);
-        if (::testing::Test::HasFatalFailure()) return;
+        if (!RunLabelled(configuration.Label(), run, configuration)) return;
       }
     }
   }
