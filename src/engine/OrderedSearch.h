@@ -34,8 +34,7 @@ namespace korvane {
 class OrderedSearch {
  public:
   // `threads` scan; as many more workers as SearchLimits::FilesInFlight asks
-  // for only open and read.
-  // Returns soon after `stop` is requested.
+  // for only open and read. The search ends soon after `stop` is requested.
   OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs, const Matcher& matcher,
                 unsigned threads, const SearchLimits& limits, const StopRequest& stop);
   OrderedSearch(const OrderedSearch&) = delete;
