@@ -6,8 +6,8 @@
 // -i ignores letter case, -r includes subfolders, -j sets the number of
 // threads that scan (1 to 8; 1 runs the walk and the scan on one thread; by
 // default one per hardware thread). The rows are the same for every -j.
-// --in-flight sets how many files are open and being read at once (at least
-// the threads; by default the engine's own choice).
+// --in-flight fixes how many files are open and being read at once (by default
+// the engine measures what pays off, up to 64).
 // --delay-us makes every listing, open and read wait that many microseconds
 // first, as a network folder does. Hits
 // go to stdout and nothing else does; the output is gathered in a large buffer so that writing
@@ -135,6 +135,10 @@ int main(int argc, char** argv) {
       unsigned& value = option == "--delay-us" ? delay : limits.FilesInFlight;
       const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), value);
       if (ec != std::errc() || end != count.data() + count.size()) return Usage();
+      if (option == "--in-flight") {
+        if (value < 1 || value > korvane::kMostFilesInFlight) return Usage();
+        limits.FixedFilesInFlight = true;
+      }
       continue;
     }
     if (option.starts_with("-j")) {  // -j N or -jN

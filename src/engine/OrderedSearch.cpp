@@ -12,24 +12,23 @@
 namespace korvane {
 
 // A worker's view of the files: a worker holds a turn to scan only between
-// its reads, and the time its opens and reads take tells whether the file
-// system is slow.
+// its reads, and counts what it reads.
 class OrderedSearch::WorkerFiles final : public FileSystem {
  public:
-  WorkerFiles(FileSystem& inner, OrderedSearch& search, HeldTurn& turn)
-      : inner_(inner), search_(search), turn_(turn) {}
+  WorkerFiles(FileSystem& inner, HeldTurn& turn) : inner_(inner), turn_(turn) {}
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     return inner_.Enumerate(pattern);
   }
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    const auto start = CallClock::now();
     auto file = inner_.OpenForReading(path);
-    NoteCall(start);
     if (!file) return nullptr;
     return std::make_unique<File>(std::move(file), *this);
   }
+
+  // Bytes read since the last call.
+  uint64_t TakeBytesRead() { return std::exchange(bytesRead_, 0); }
 
  private:
   struct File final : InputFile {
@@ -37,42 +36,18 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
         : inner(std::move(inner)), owner(owner) {}
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
       owner.turn_.Give();
-      const auto start = CallClock::now();
       const std::ptrdiff_t got = inner->Read(buffer, capacity);
-      owner.NoteCall(start, got > 0 ? static_cast<size_t>(got) : 0);
+      if (got > 0) owner.bytesRead_ += static_cast<uint64_t>(got);
       if (!owner.turn_.Take()) throw Abandoned();
       return got;
     }
     std::unique_ptr<InputFile> inner;
     WorkerFiles& owner;
   };
-  void NoteCall(CallClock::time_point start, size_t bytes = 0) {
-    if (times_.Note(start, bytes)) search_.BeginSlowSpell();
-  }
 
   FileSystem& inner_;
-  OrderedSearch& search_;
   HeldTurn& turn_;
-  CallTimes times_;
-};
-
-// The walker and the workers. However the delivery ends (finished, stopped,
-// an error), every thread is told to give up and is joined before Run returns.
-class OrderedSearch::ThreadGroup {
- public:
-  explicit ThreadGroup(OrderedSearch& search) : search_(search) {}
-  ~ThreadGroup() {
-    search_.Abandon();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  template <typename Body>
-  void Start(Body body) {
-    threads_.emplace_back(body);
-  }
-
- private:
-  OrderedSearch& search_;
-  std::vector<std::thread> threads_;
+  uint64_t bytesRead_ = 0;
 };
 
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
@@ -81,22 +56,30 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
     : inner_(fileSystem),
       inputs_(inputs),
       matcher_(matcher),
-      workers_(std::clamp(limits.FilesInFlight, std::max(1u, threads), kMostFilesInFlight)),
       limits_(limits),
-      threads_(std::max(1u, threads)),
       stop_(stop),
       stopping_(&stop),
-      files_(inner_, stopping_) {
-  if (workers_ > threads_) turns_.emplace(threads_);
-}
+      files_(inner_, stopping_),
+      inFlight_(threads, limits),
+      threads_(inFlight_.Most() + 1) {}
 
 SearchEnd OrderedSearch::Run(HitSink& sink) {
   {
-    ThreadGroup threads(*this);
-    threads.Start([this] { Walk(); });
-    for (unsigned i = 0; i < workers_; ++i) {
-      const bool extra = turns_ && i >= threads_;
-      threads.Start([this, extra] { Work(extra); });
+    // However the delivery ends (finished, stopped, an error), every thread
+    // is told to give up and is joined before Run returns.
+    struct Ending {
+      ~Ending() {
+        search.Abandon();
+        search.threads_.JoinAll();
+      }
+      OrderedSearch& search;
+    } ending{*this};
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // One worker from the start: a search never waits on a thread that
+      // could not be started later.
+      StartWorker();
+      threads_.Start([this] { Walk(); });
     }
     Deliver(sink);
   }
@@ -106,13 +89,34 @@ SearchEnd OrderedSearch::Run(HitSink& sink) {
 void OrderedSearch::Abandon() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopping_.Request();
-  if (turns_) turns_->Close();
+  inFlight_.CloseTurns();
   jobReady_.notify_all();
-  slowJobReady_.notify_all();
   progress_.notify_all();
   room_.notify_all();
 }
 
+void OrderedSearch::StartWorker() {
+  threads_.Start([this] { Work(); });
+  ++workers_;
+}
+
+void OrderedSearch::StartWorkersAsNeeded() {
+  if (stopping_.Requested()) return;
+  // Workers without a file take the next ones; more are started only for
+  // files that may be opened now and that no idle worker will take.
+  const unsigned open = inFlight_.Open();
+  const size_t openable =
+      std::min<size_t>(jobs_.size(), inFlight_.Limit() - std::min(open, inFlight_.Limit()));
+  size_t idle = workers_ - open;
+  while (idle < openable && workers_ < inFlight_.Most()) {
+    try {
+      StartWorker();
+    } catch (const std::system_error&) {
+      return;  // the workers there are take the files on
+    }
+    ++idle;
+  }
+}
 void OrderedSearch::Walk() {
   struct Visitor final : WalkVisitor {
     explicit Visitor(OrderedSearch& search) : search(search) {}
@@ -131,7 +135,6 @@ void OrderedSearch::Walk() {
   walkDone_ = true;
   walkError_ = error;
   jobReady_.notify_all();
-  slowJobReady_.notify_all();
   progress_.notify_all();
 }
 
@@ -150,27 +153,18 @@ void OrderedSearch::Enqueue(const std::string& path) {
   jobs_.push_back(slot.get());
   slots_.push_back(std::move(slot));
   jobReady_.notify_one();
-  if (extrasWaiting_ > 0 && slowSpell_.Now()) slowJobReady_.notify_one();
+  StartWorkersAsNeeded();
 }
 
-void OrderedSearch::BeginSlowSpell() {
-  slowSpell_.Begin();
-  // A lock now and then among slow calls: nothing next to the calls.
-  if (turns_) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (extrasWaiting_ > 0 && !jobs_.empty()) slowJobReady_.notify_all();
-  }
-}
-
-bool OrderedSearch::MayTakeJob(bool extra) const {
+bool OrderedSearch::MayTakeJob() const {
   if (stopping_.Requested()) return true;
   if (jobs_.empty()) return walkDone_;
-  return !extra || slowSpell_.Now();
+  return inFlight_.MayOpen();
 }
 
-void OrderedSearch::Work(bool extra) {
-  HeldTurn turn(turns_ ? &*turns_ : nullptr);
-  WorkerFiles files(files_, *this, turn);
+void OrderedSearch::Work() {
+  HeldTurn turn;
+  WorkerFiles files(files_, turn);
   LineScanner scanner(files, matcher_);
   Slot* slot = nullptr;
   ChunkingSink sink(limits_.ChunkBytes,
@@ -178,14 +172,12 @@ void OrderedSearch::Work(bool extra) {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!MayTakeJob(extra)) {
-        extrasWaiting_ += extra;
-        (extra ? slowJobReady_ : jobReady_).wait(lock, [&] { return MayTakeJob(extra); });
-        extrasWaiting_ -= extra;
-      }
+      jobReady_.wait(lock, [&] { return MayTakeJob(); });
       if (stopping_.Requested() || jobs_.empty()) return;
       slot = jobs_.front();
       jobs_.pop_front();
+      inFlight_.Opened();
+      turn.Share(inFlight_.TurnsNow());
     }
     std::exception_ptr error;
     try {
@@ -200,6 +192,10 @@ void OrderedSearch::Work(bool extra) {
     std::lock_guard<std::mutex> lock(mutex_);
     slot->Done = true;
     slot->Error = error;
+    if (inFlight_.Finished(files.TakeBytesRead())) {
+      jobReady_.notify_all();
+      StartWorkersAsNeeded();
+    }
     // Only the head of the order can wake the delivery.
     if (slots_.front().get() == slot) {
       RetireQuietHeads();

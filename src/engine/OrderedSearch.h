@@ -3,10 +3,10 @@
 // them ahead, and the calling thread hands each file's hits to the sink in the
 // walk's order, starting a file's hits while the file is still being scanned.
 // Work ahead of the sink is bounded by SearchLimits: the walker waits when too
-// many files are undelivered, a worker when too many hits are. There may be
-// more workers than scanning threads: while the file system is slow they all
-// open and read files at once, and take turns to scan them; while it answers
-// from memory the extra workers sleep.
+// many files are undelivered, a worker when too many hits are. How many files
+// are open and being read at once is FilesInFlight's to say; workers are
+// started as that number and the files waiting for them ask, so a small
+// search starts few threads.
 #pragma once
 
 #include <condition_variable>
@@ -15,26 +15,26 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "FileSystem.h"
+#include "FilesInFlight.h"
 #include "HitChunk.h"
 #include "HitSink.h"
 #include "Matcher.h"
-#include "ScanTurns.h"
 #include "SearchTypes.h"
-#include "SlowCalls.h"
 #include "StopRequest.h"
 #include "StoppableFileSystem.h"
+#include "ThreadGroup.h"
 
 namespace korvane {
 
 class OrderedSearch {
  public:
-  // `threads` scan; as many more workers as SearchLimits::FilesInFlight asks
-  // for only open and read. The search ends soon after `stop` is requested.
+  // At most `threads` scan at once; up to SearchLimits::FilesInFlight files
+  // are open and being read at once. The search ends soon after `stop` is
+  // requested.
   OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs, const Matcher& matcher,
                 unsigned threads, const SearchLimits& limits, const StopRequest& stop);
   OrderedSearch(const OrderedSearch&) = delete;
@@ -55,15 +55,15 @@ class OrderedSearch {
     std::exception_ptr Error;     // what ended its scan, if anything did
   };
   class WorkerFiles;
-  class ThreadGroup;
   struct Abandoned {};  // unwinds a thread once the search is being torn down
 
   void Walk();
-  // The first `threads` workers always take files; the others only while
-  // the file system is slow.
-  void Work(bool extra);
-  void BeginSlowSpell();
-  bool MayTakeJob(bool extra) const;
+  void Work();
+  bool MayTakeJob() const;
+  // Under mutex_: starts as many workers as files may be opened now and
+  // are waiting for one.
+  void StartWorkersAsNeeded();
+  void StartWorker();
   void Enqueue(const std::string& path);
   void Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn);
   void Deliver(HitSink& sink);
@@ -78,11 +78,8 @@ class OrderedSearch {
   FileSystem& inner_;
   const FolderSearchInputs& inputs_;
   const Matcher& matcher_;  // shared by the workers
-  const unsigned workers_;
   const SearchLimits limits_;
-  const unsigned threads_;
-  std::optional<ScanTurns> turns_;  // when there are more workers than threads
-  const StopRequest& stop_;         // the caller's
+  const StopRequest& stop_;  // the caller's
   // What every thread of the search reads to end: made with the caller's
   // request, or under mutex_ (so that waits on the conditions see it) when
   // the search is torn down.
@@ -90,12 +87,12 @@ class OrderedSearch {
   StoppableFileSystem files_;  // ends listings and reads once stopping_ is made
 
   std::mutex mutex_;
-  std::condition_variable jobReady_;      // workers: a file to scan, or the end
-  std::condition_variable slowJobReady_;  // extra workers: the same while the calls are slow
-  SlowSpell slowSpell_;
-  unsigned extrasWaiting_ = 0;
-  std::condition_variable progress_;         // the delivery: hits, a finished file, the end
-  std::condition_variable room_;             // walker and workers: the delivery moved on
+  FilesInFlight inFlight_;            // under mutex_, but for its turns
+  ThreadGroup threads_;               // started under mutex_
+  unsigned workers_ = 0;              // started
+  std::condition_variable jobReady_;  // workers: a file to scan and room to open it, or the end
+  std::condition_variable progress_;  // the delivery: hits, a finished file, the end
+  std::condition_variable room_;      // walker and workers: the delivery moved on
   std::deque<std::unique_ptr<Slot>> slots_;  // undelivered files in walk order
   std::deque<Slot*> jobs_;                   // files no worker has taken yet
   std::vector<std::unique_ptr<Slot>> spareSlots_;

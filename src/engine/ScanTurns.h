@@ -29,12 +29,19 @@ class ScanTurns {
 // One worker's turn, given back on every way out.
 class HeldTurn {
  public:
+  HeldTurn() = default;
   explicit HeldTurn(ScanTurns* turns) : turns_(turns) {}
   ~HeldTurn() { Give(); }
   HeldTurn(const HeldTurn&) = delete;
   HeldTurn& operator=(const HeldTurn&) = delete;
 
   bool Held() const { return held_; }
+  // From now on shares `turns` (null: scans without a turn); gives back the
+  // turn held, if any.
+  void Share(ScanTurns* turns) {
+    Give();
+    turns_ = turns;
+  }
   // False when the turns were closed. Always true without turns to share.
   bool Take() {
     if (!turns_ || held_) return true;
@@ -47,7 +54,7 @@ class HeldTurn {
   }
 
  private:
-  ScanTurns* turns_;
+  ScanTurns* turns_ = nullptr;
   bool held_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -69,6 +70,41 @@ TEST(ParallelSearch, AnotherThreadOpensTheNextFileWhileTheFirstIsStillOpening) {
     EXPECT_EQ(tree.openFiles, 0);
     EXPECT_EQ(tree.openListings, 0);
   });
+}
+
+// The threads of this process now, where the system tells; 0 elsewhere.
+int ThreadsOfThisProcess() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return 0;
+}
+
+// Threads are started as files wait for them: a search of three files
+// starts the walker and at most a worker for each, whatever number of
+// threads and files in flight it may use.
+TEST(ParallelSearch, ASmallSearchStartsOnlyTheThreadsItHasWorkFor) {
+  const int before = ThreadsOfThisProcess();
+  if (before == 0) GTEST_SKIP() << "this system does not tell the threads of a process";
+  MemoryTree tree;
+  for (int i = 0; i < 3; ++i) {
+    MemoryTree::AddFile(tree.Root(), "f" + std::to_string(i) + ".txt", "hit\n");
+  }
+  std::mutex mutex;
+  int most = 0;
+  tree.onOpen = [&](const std::string&) {
+    std::lock_guard<std::mutex> lock(mutex);
+    most = std::max(most, ThreadsOfThisProcess());
+  };
+  test::RecordingSink sink;
+  FolderSearch search(tree, FolderSearchInputs{MemoryTree::RootPath(), "*.txt", "hit", true, true},
+                      CaseFolding::AsciiLetters(), kMaxSearchThreads);
+  EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+  EXPECT_EQ(sink.rows.size(), 3u);
+  EXPECT_GT(most, before);
+  EXPECT_LE(most, before + 1 + 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The search on a file system where every call waits, as on a network folder
-// or a cold disk: more files are opened and read at once than there are
-// scanning threads, and the rows stay exactly the single-threaded ones.
+// or a cold disk, or where calls are answered one at a time: the rows stay
+// exactly the single-threaded ones, and where calls run in parallel more
+// files are opened and read at once than there are scanning threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "support/DelayingFileSystem.h"
 #include "support/RecordingSink.h"
 #include "support/SearchConfigurations.h"
+#include "support/SerialisingFileSystem.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -23,8 +25,9 @@ using test::DelayingFileSystem;
 using test::RecordingSink;
 using test::Row;
 using test::SearchConfiguration;
+using test::SerialisingFileSystem;
 
-// Longer than any call answered from memory: the extra workers take part.
+// Longer than any call answered from memory.
 constexpr auto kDelay = std::chrono::microseconds(300);
 
 // Small files over a few levels, some with CR LF and lone CRs, some empty,
@@ -87,10 +90,26 @@ TEST(SlowFileSystem, EveryThreadCountAndFilesInFlightGiveThePlainWalksRows) {
   }
 }
 
-// While every call takes a millisecond, far longer than a file system
-// answering from memory, the extra workers join in: more calls are in flight
-// than the scanning threads and the walker make, and never more than all the
-// workers and the walker.
+// A file server that answers one call at a time: whatever number of files
+// the search keeps in flight, the rows are the plain walk's.
+TEST(SlowFileSystem, AServerThatSerialisesGivesThePlainWalksRows) {
+  test::TempFolder root;
+  WriteSlowTree(root);
+  const auto real = CreateFileSystem();
+  const std::vector<Row> reference = Reference(*real, root.Path(), false);
+  test::SearchConfigurations().ThreadsFrom(1, 4).FilesInFlight({1, 64}).ForEach(
+      [&](const SearchConfiguration& config) {
+        CountingFileSystem counted(*real);
+        SerialisingFileSystem serial(counted, std::chrono::microseconds(20));
+        EXPECT_EQ(Search(serial, root.Path(), false, config.threads, config.limits), reference);
+        EXPECT_EQ(counted.openFiles, 0);
+        EXPECT_EQ(counted.openEnumerations, 0);
+      });
+}
+
+// With a fixed number in flight above the scanning threads, while every
+// call takes a millisecond: more calls are in flight than the scanning
+// threads and the walker make, and never more than the files and the walker.
 TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
   test::TempFolder root;
   for (int f = 0; f < 80; ++f) root.WriteFile("f" + std::to_string(f) + ".txt", "hit\n");
@@ -99,14 +118,31 @@ TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
     unsigned threads, inFlight;
     int least, most;  // calls waiting at the same time
   };
-  for (const Case c : {Case{2, 6, 4, 7}, Case{2, 1, 1, 3}, Case{1, 8, 1, 1}}) {
+  for (const Case c : {Case{2, 6, 4, 7}, Case{2, 1, 1, 2}, Case{1, 8, 1, 1}}) {
     DelayingFileSystem slow(*real, std::chrono::milliseconds(1));
     SearchLimits limits;
     limits.FilesInFlight = c.inFlight;
+    limits.FixedFilesInFlight = true;
     EXPECT_EQ(Search(slow, root.Path(), true, c.threads, limits).size(), 80u);
     EXPECT_GE(slow.MostCallsAtOnce(), c.least) << c.threads << " threads, " << c.inFlight;
     EXPECT_LE(slow.MostCallsAtOnce(), c.most) << c.threads << " threads, " << c.inFlight;
   }
+}
+
+// By default the search finds out that more files in flight pay off where
+// every call waits and calls run in parallel: it starts with as many as it
+// has scanning threads and ends with many more.
+TEST(SlowFileSystem, TheDefaultClimbsWhereCallsRunInParallel) {
+  test::TempFolder root;
+  for (int f = 0; f < 600; ++f) {
+    root.WriteFile("d" + std::to_string(f / 100) + "/f" + std::to_string(f) + ".txt", "hit\n");
+  }
+  const auto real = CreateFileSystem();
+  DelayingFileSystem slow(*real, std::chrono::milliseconds(1));
+  EXPECT_EQ(Search(slow, root.Path(), true, 2, SearchLimits{}).size(), 600u);
+  // Two scanning threads and the walker make three calls at once at most.
+  EXPECT_GE(slow.MostCallsAtOnce(), 8);
+  EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 1);
 }
 
 TEST(SlowFileSystem, AStopWithFilesInFlightClosesEverythingAndKeepsTheOrder) {

@@ -35,7 +35,8 @@ struct SearchConfiguration {
 
   std::string Label() const {
     return "threads=" + std::to_string(threads) + " limits=" + limitsName +
-           " in-flight=" + std::to_string(limits.FilesInFlight);
+           " in-flight=" + (limits.FixedFilesInFlight ? "" : "up to ") +
+           std::to_string(limits.FilesInFlight);
   }
 };
 
@@ -59,13 +60,17 @@ class SearchConfigurations {
     limits_ = {{"tight", kTightLimits}};
     return *this;
   }
-  // Each limits at each of these numbers of files in flight.
+  // Each limits at each of these numbers of files in flight, measured (up to
+  // the number) and fixed.
   SearchConfigurations& FilesInFlight(std::initializer_list<unsigned> counts) {
     std::vector<NamedLimits> each;
     for (unsigned count : counts) {
-      for (NamedLimits named : limits_) {
-        named.limits.FilesInFlight = count;
-        each.push_back(named);
+      for (const bool fixed : {false, true}) {
+        for (NamedLimits named : limits_) {
+          named.limits.FilesInFlight = count;
+          named.limits.FixedFilesInFlight = fixed;
+          each.push_back(named);
+        }
       }
     }
     limits_ = std::move(each);

@@ -1,0 +1,185 @@
+// The number of files in flight against simulated file systems, on a
+// simulated clock: each model says how many files finish per second at a
+// number in flight, with a little noise, and the climb must settle near the
+// model's best number within a few intervals, and stay there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ThroughputClimb.h"
+
+namespace korvane {
+namespace {
+
+using Time = ThroughputClimb::Time;
+
+// Files finished per second with `level` files in flight.
+using Model = std::function<double(unsigned level)>;
+
+// A file server that serialises every call: more in flight only queue, and
+// cost a little each.
+double Serialising(unsigned level) {
+  return 2000.0 / (1 + 0.01 * (level - 1));
+}
+// A fixed latency of 1 ms a file, and room for 32 at once.
+double Parallel(unsigned level) {
+  return std::min(level, 32u) * 1000.0;
+}
+// Files from memory: the two processors are the limit.
+double FromMemory(unsigned level) {
+  return std::min(level, 2u) * 40000.0;
+}
+
+// Deterministic noise: a factor within 1 +- `spread`.
+class Noise {
+ public:
+  explicit Noise(double spread) : spread_(spread) {}
+  double Next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    const double unit = static_cast<double>(state_ >> 11) / static_cast<double>(1ull << 53);
+    return 1 + spread_ * (2 * unit - 1);
+  }
+
+ private:
+  uint64_t state_ = 12345;
+  double spread_;
+};
+
+// Feeds the climb `files` ends of files of `bytes` each; `modelAt` gives the
+// model for the file's number, so that a model can change part-way. Returns
+// the limit after each interval.
+std::vector<unsigned> Simulate(ThroughputClimb& climb, unsigned files, uint64_t bytes,
+                               const std::function<Model(unsigned file)>& modelAt,
+                               double spread = 0.1) {
+  Noise noise(spread);
+  std::vector<unsigned> limits;
+  Time now{0};
+  for (unsigned file = 0; file < files; ++file) {
+    const double perSecond = modelAt(file)(climb.Limit()) * noise.Next();
+    now += Time(static_cast<int64_t>(1e9 / perSecond));
+    const unsigned intervals = climb.Intervals();
+    climb.Finished(now, bytes);
+    if (climb.Intervals() != intervals) limits.push_back(climb.Limit());
+  }
+  return limits;
+}
+
+// The first interval from which on the limit is within `near` at least
+// `share` of the time, or the number of intervals when there is none.
+size_t SettledFrom(const std::vector<unsigned>& limits, const std::vector<unsigned>& near,
+                   double share = 0.8) {
+  for (size_t from = 0; from < limits.size(); ++from) {
+    const auto inside = std::count_if(limits.begin() + from, limits.end(), [&](unsigned limit) {
+      return std::find(near.begin(), near.end(), limit) != near.end();
+    });
+    if (inside >= share * (limits.size() - from) &&
+        std::find(near.begin(), near.end(), limits[from]) != near.end()) {
+      return from;
+    }
+  }
+  return limits.size();
+}
+
+std::string Trace(const std::vector<unsigned>& limits) {
+  std::string text;
+  for (unsigned limit : limits) text += std::to_string(limit) + " ";
+  return text;
+}
+
+struct Case {
+  const char* name;
+  Model model;
+  unsigned start;
+  std::vector<unsigned> near;  // the best level and its neighbours on the ladder
+  size_t within;               // intervals
+};
+
+TEST(ThroughputClimb, SettlesNearTheBestLevelOfEachFileSystem) {
+  const Case cases[] = {
+      {"serialising", Serialising, 2, {1}, 6},
+      {"serialising, from many", Serialising, 64, {1}, 24},
+      {"parallel up to 32", Parallel, 2, {24, 32, 48}, 14},
+      {"from memory on two processors", FromMemory, 2, {2, 3}, 4},
+      {"from memory, from one", FromMemory, 1, {2, 3}, 4},
+  };
+  for (const Case& c : cases) {
+    ThroughputClimb climb(c.start, 64);
+    const std::vector<unsigned> limits =
+        Simulate(climb, 40000, 4096, [&](unsigned) { return c.model; });
+    ASSERT_GT(limits.size(), 40u) << c.name;
+    EXPECT_LE(SettledFrom(limits, c.near), c.within) << c.name << ": " << Trace(limits);
+  }
+}
+
+// Noise of a third either way: the climb may not wander off on chance.
+TEST(ThroughputClimb, NoiseDoesNotClimbWhereMoreGainNothing) {
+  for (const Model& model : {Model(Serialising), Model(FromMemory)}) {
+    ThroughputClimb climb(2, 64);
+    const std::vector<unsigned> limits = Simulate(
+        climb, 60000, 4096, [&](unsigned) { return model; }, 0.33);
+    const unsigned most = *std::max_element(limits.begin() + 10, limits.end());
+    EXPECT_LE(most, 4u) << Trace(limits);
+  }
+}
+
+// A file system whose nature changes in the middle of the search: the
+// climb leaves the old best level for the new one.
+TEST(ThroughputClimb, FollowsAFileSystemThatChanges) {
+  struct Change {
+    const char* name;
+    Model before, after;
+    std::vector<unsigned> nearAfter;
+    size_t within;
+  };
+  const Change changes[] = {
+      {"parallel, then serialising", Parallel, Serialising, {1}, 16},
+      {"serialising, then parallel", Serialising, Parallel, {24, 32, 48}, 48},
+  };
+  for (const Change& c : changes) {
+    ThroughputClimb climb(2, 64);
+    constexpr unsigned kHalf = 30000;
+    const std::vector<unsigned> limits = Simulate(
+        climb, 2 * kHalf, 4096, [&](unsigned file) { return file < kHalf ? c.before : c.after; });
+    // The intervals of the first half, counted as they were measured.
+    ThroughputClimb again(2, 64);
+    const size_t firstHalf =
+        Simulate(again, kHalf, 4096, [&](unsigned) { return c.before; }).size();
+    const std::vector<unsigned> after(limits.begin() + firstHalf, limits.end());
+    ASSERT_GT(after.size(), 40u) << c.name;
+    EXPECT_LE(SettledFrom(after, c.nearAfter), c.within) << c.name << ": " << Trace(after);
+  }
+}
+
+// Large files are work too: a file system that serves more bytes a second
+// with more files in flight is climbed on the bytes, though few files end.
+TEST(ThroughputClimb, CountsTheBytesOfLargeFiles) {
+  ThroughputClimb climb(1, 64);
+  // 4 MiB files at 100 MB/s per file in flight, up to 8 at once.
+  const std::vector<unsigned> limits = Simulate(climb, 3000, 4u << 20, [](unsigned) {
+    return [](unsigned level) { return std::min(level, 8u) * 25.0; };
+  });
+  EXPECT_LE(SettledFrom(limits, {6, 8, 12}), 10u) << Trace(limits);
+}
+
+TEST(ThroughputClimb, StaysWithinOneAndTheMost) {
+  for (const unsigned most : {1u, 2u, 5u, 64u}) {
+    ThroughputClimb climb(most + 3, most);
+    EXPECT_EQ(climb.Limit(), most);
+    const std::vector<unsigned> limits = Simulate(
+        climb, 20000, 4096, [](unsigned) { return [](unsigned level) { return level * 1000.0; }; });
+    for (const unsigned limit : limits) {
+      EXPECT_GE(limit, 1u);
+      EXPECT_LE(limit, most);
+    }
+    if (most > 1) {
+      EXPECT_EQ(limits.back(), most) << Trace(limits);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane
