@@ -1,7 +1,8 @@
 // FolderSearch over a random tree in memory, on one thread and on several:
 // - the rows of one thread are those of a plain walk and scan of the tree's
 //   data (a file whose read fails part-way may give only its first rows);
-// - the rows of N threads, whatever the limits of the work ahead, are the rows
+// - the rows of N threads, whatever the limits of the work ahead and the files
+//   in flight (measured or fixed), are the rows
 //   of one thread; stopped at a random point, they are a first part of them;
 // - an error (a file whose opening throws, a folder whose listing throws)
 //   reaches the caller after exactly the rows before it in walk order, on any
@@ -194,6 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.FilesAhead = in.ConsumeIntegralInRange<size_t>(1, 16);
   limits.BufferedBytes = in.ConsumeIntegralInRange<size_t>(1, 8192);
   limits.ChunkBytes = in.ConsumeIntegralInRange<size_t>(1, 2048);
+  limits.FilesInFlight = in.ConsumeIntegralInRange<unsigned>(1, korvane::kMostFilesInFlight);
+  limits.FixedFilesInFlight = in.ConsumeBool();
   const size_t never = static_cast<size_t>(-1);
   size_t stopAtRow = never, stopAtOpen = never;
   switch (in.ConsumeIntegralInRange<int>(0, 3)) {
@@ -235,8 +238,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const Outcome many = Search(tree, inputs, folding.engine, threads, limits, never, never);
   if (many.Rows != one.Rows || many.Error != one.Error) {
-    std::fprintf(stderr, "%u threads, %zu files ahead, %zu bytes, chunks of %zu\n", threads,
-                 limits.FilesAhead, limits.BufferedBytes, limits.ChunkBytes);
+    std::fprintf(stderr, "%u threads, %zu files ahead, %zu bytes, chunks of %zu, %s%u in flight\n",
+                 threads, limits.FilesAhead, limits.BufferedBytes, limits.ChunkBytes,
+                 limits.FixedFilesInFlight ? "" : "up to ", limits.FilesInFlight);
     PrintRows("one thread", one.Rows);
     PrintRows("several threads", many.Rows);
     Fail("several threads' rows differ from one thread's");
