@@ -3,7 +3,10 @@
 // each file they finish; the number allowed follows what finishes per second
 // (ThroughputClimb), or stays where the search fixed it. However many files
 // are in flight, no more of them are scanned at once than there are scanning
-// threads: a worker holds a turn to scan only between its reads.
+// threads: a worker holds a turn to scan only between its reads. (Turns are
+// shared only while more files than threads are allowed, so that a search
+// from memory takes no lock per read; the few files opened before the
+// number rose above the threads finish without.)
 //
 // Not thread-safe but for its turns: the search calls it under its own lock.
 #pragma once

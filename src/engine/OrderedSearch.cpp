@@ -50,6 +50,43 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
   uint64_t bytesRead_ = 0;
 };
 
+// What a thread needs to scan the search's files: a worker's, or the
+// walker's while it scans files itself.
+class OrderedSearch::Scanning {
+ public:
+  explicit Scanning(OrderedSearch& search)
+      : files_(search.files_, turn_),
+        scanner_(files_, search.matcher_),
+        sink_(search.limits_.ChunkBytes, [this, &search](HitChunk&& chunk) {
+          search.Publish(*slot_, std::move(chunk), turn_);
+        }) {}
+
+  // Under the search's lock, when the file is taken: the turns to share.
+  void Share(ScanTurns* turns) { turn_.Share(turns); }
+  // Throws Abandoned once the search is being torn down; any other error
+  // ends the file, and its hits not yet passed on are dropped.
+  void Scan(Slot& slot) {
+    slot_ = &slot;
+    try {
+      scanner_.SearchFile(slot.Path, sink_);
+      turn_.Give();
+    } catch (const Abandoned&) {
+      throw;
+    } catch (...) {
+      sink_.Discard();  // not to be passed on as the next file's
+      throw;
+    }
+  }
+  uint64_t TakeBytesRead() { return files_.TakeBytesRead(); }
+
+ private:
+  HeldTurn turn_;
+  WorkerFiles files_;
+  LineScanner scanner_;
+  Slot* slot_ = nullptr;
+  ChunkingSink sink_;
+};
+
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
                              const Matcher& matcher, unsigned threads, const SearchLimits& limits,
                              const StopRequest& stop)
@@ -120,8 +157,9 @@ void OrderedSearch::StartWorkersAsNeeded() {
 void OrderedSearch::Walk() {
   struct Visitor final : WalkVisitor {
     explicit Visitor(OrderedSearch& search) : search(search) {}
-    void SearchFile(const std::string& path) override { search.Enqueue(path); }
+    void SearchFile(const std::string& path) override { search.Enqueue(path, scanning); }
     OrderedSearch& search;
+    std::optional<Scanning> scanning;  // made when the walker first scans a file
   } visitor(*this);
 
   std::exception_ptr error;
@@ -138,7 +176,7 @@ void OrderedSearch::Walk() {
   progress_.notify_all();
 }
 
-void OrderedSearch::Enqueue(const std::string& path) {
+void OrderedSearch::Enqueue(const std::string& path, std::optional<Scanning>& walkers) {
   std::unique_lock<std::mutex> lock(mutex_);
   room_.wait(lock, [&] { return stopping_.Requested() || slots_.size() < limits_.FilesAhead; });
   if (stopping_.Requested()) throw Abandoned();
@@ -150,10 +188,19 @@ void OrderedSearch::Enqueue(const std::string& path) {
     spareSlots_.pop_back();
   }
   slot->Path.assign(path);
-  jobs_.push_back(slot.get());
+  Slot& taken = *slot;
   slots_.push_back(std::move(slot));
-  jobReady_.notify_one();
-  StartWorkersAsNeeded();
+  if (inFlight_.Limit() > 1 || inFlight_.Open() > 0 || !jobs_.empty()) {
+    jobs_.push_back(&taken);
+    jobReady_.notify_one();
+    StartWorkersAsNeeded();
+    return;
+  }
+  inFlight_.Opened();
+  if (!walkers) walkers.emplace(*this);
+  walkers->Share(inFlight_.TurnsNow());
+  lock.unlock();
+  if (!ScanAndFinish(*walkers, taken)) throw Abandoned();
 }
 
 bool OrderedSearch::MayTakeJob() const {
@@ -163,13 +210,9 @@ bool OrderedSearch::MayTakeJob() const {
 }
 
 void OrderedSearch::Work() {
-  HeldTurn turn;
-  WorkerFiles files(files_, turn);
-  LineScanner scanner(files, matcher_);
-  Slot* slot = nullptr;
-  ChunkingSink sink(limits_.ChunkBytes,
-                    [&](HitChunk&& chunk) { Publish(*slot, std::move(chunk), turn); });
+  Scanning scanning(*this);
   for (;;) {
+    Slot* slot = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       jobReady_.wait(lock, [&] { return MayTakeJob(); });
@@ -177,31 +220,34 @@ void OrderedSearch::Work() {
       slot = jobs_.front();
       jobs_.pop_front();
       inFlight_.Opened();
-      turn.Share(inFlight_.TurnsNow());
+      scanning.Share(inFlight_.TurnsNow());
     }
-    std::exception_ptr error;
-    try {
-      scanner.SearchFile(slot->Path, sink);
-      turn.Give();
-    } catch (const Abandoned&) {
-      return;
-    } catch (...) {
-      error = std::current_exception();
-      sink.Discard();  // not to be passed on as the next file's
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    slot->Done = true;
-    slot->Error = error;
-    if (inFlight_.Finished(files.TakeBytesRead())) {
-      jobReady_.notify_all();
-      StartWorkersAsNeeded();
-    }
-    // Only the head of the order can wake the delivery.
-    if (slots_.front().get() == slot) {
-      RetireQuietHeads();
-      WakeDeliveryIfDue();
-    }
+    if (!ScanAndFinish(scanning, *slot)) return;
   }
+}
+
+bool OrderedSearch::ScanAndFinish(Scanning& scanning, Slot& slot) {
+  std::exception_ptr error;
+  try {
+    scanning.Scan(slot);
+  } catch (const Abandoned&) {
+    return false;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  slot.Done = true;
+  slot.Error = error;
+  if (inFlight_.Finished(scanning.TakeBytesRead())) {
+    jobReady_.notify_all();
+    StartWorkersAsNeeded();
+  }
+  // Only the head of the order can wake the delivery.
+  if (slots_.front().get() == &slot) {
+    RetireQuietHeads();
+    WakeDeliveryIfDue();
+  }
+  return true;
 }
 
 void OrderedSearch::Retire() {

@@ -6,7 +6,10 @@
 // many files are undelivered, a worker when too many hits are. How many files
 // are open and being read at once is FilesInFlight's to say; workers are
 // started as that number and the files waiting for them ask, so a small
-// search starts few threads.
+// search starts few threads. Where one file at a time does best (a file
+// server that answers one call at a time), the walker scans each file
+// itself: handing a file to another thread costs a wake-up, which there goes
+// through the same server.
 #pragma once
 
 #include <condition_variable>
@@ -15,6 +18,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,16 +59,22 @@ class OrderedSearch {
     std::exception_ptr Error;     // what ended its scan, if anything did
   };
   class WorkerFiles;
+  class Scanning;
   struct Abandoned {};  // unwinds a thread once the search is being torn down
 
   void Walk();
   void Work();
+  // Scans the slot's file and marks it done; false when the search is being
+  // torn down.
+  bool ScanAndFinish(Scanning& scanning, Slot& slot);
   bool MayTakeJob() const;
   // Under mutex_: starts as many workers as files may be opened now and
   // are waiting for one.
   void StartWorkersAsNeeded();
   void StartWorker();
-  void Enqueue(const std::string& path);
+  // Hands the file on to the workers, or, while one file at a time does best
+  // and none is open, scans it on the walker's own thread with `walkers`.
+  void Enqueue(const std::string& path, std::optional<Scanning>& walkers);
   void Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn);
   void Deliver(HitSink& sink);
   void Abandon();
