@@ -77,6 +77,13 @@ void ThroughputClimb::Decide(double rate) {
       return Settle(rate);
     case Probe::Up:
       if (rate > fromRate_ * (1 + Margin())) {
+        // A step up must win twice in a row: one lucky interval would
+        // otherwise keep more files in flight than pay off.
+        if (!confirming_) {
+          confirming_ = true;
+          return;
+        }
+        confirming_ = false;
         // Paid: on up, measured against this level.
         waitUp_ = 1;
         from_ = index_;
@@ -84,6 +91,7 @@ void ThroughputClimb::Decide(double rate) {
         return MoveTo(index_ + 1 < levels_.size() ? index_ + 1 : index_,
                       index_ + 1 < levels_.size() ? Probe::Up : Probe::None);
       }
+      confirming_ = false;
       waitUp_ = std::min(waitUp_ * 2, kMostBackOff);
       nextUp_ = false;
       return MoveTo(from_, Probe::None);

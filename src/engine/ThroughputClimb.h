@@ -5,7 +5,8 @@
 // counts the work that finishes per second at one level and compares it with
 // the level beside it:
 // - up while that finishes clearly more (by more than the measurements'
-//   own noise, as seen between intervals at one level),
+//   own noise, as seen between intervals at one level), in two intervals in
+//   a row,
 // - down where the level below finishes no less (within a small fixed
 //   margin, however noisy), so that one file at a time is kept where more
 //   gain nothing,
@@ -35,7 +36,7 @@ class ThroughputClimb {
   // ...and at least this many files and this long: shorter intervals measure
   // the scheduler more than the file system.
   static constexpr unsigned kLeastFilesPerInterval = 16;
-  static constexpr Time kLeastInterval = std::chrono::milliseconds(5);
+  static constexpr Time kLeastInterval = std::chrono::milliseconds(10);
   // The least relative difference taken for more than noise.
   static constexpr double kLeastMargin = 0.05;
   // After this many misses in a row, a way is tried again no more rarely.
@@ -74,9 +75,10 @@ class ThroughputClimb {
   unsigned intervals_ = 0;
 
   Probe probe_ = Probe::None;
-  unsigned from_ = 0;       // the level a probe left
-  double fromRate_ = 0;     // and its rate
-  double lastSettled_ = 0;  // the last rate at the kept level, 0 right after a move
+  bool confirming_ = false;  // a step up has won once, and is measured again
+  unsigned from_ = 0;        // the level a probe left
+  double fromRate_ = 0;      // and its rate
+  double lastSettled_ = 0;   // the last rate at the kept level, 0 right after a move
   double noise_ = kLeastMargin;
   unsigned settledFor_ = 0;             // intervals at the kept level
   unsigned waitUp_ = 1, waitDown_ = 1;  // intervals before the next probe that way
