@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
-#include <vector>
+#include <system_error>
+#include <utility>
 
 #include "ChunkingSink.h"
 #include "FolderWalk.h"
@@ -154,6 +154,7 @@ void OrderedSearch::StartWorkersAsNeeded() {
     ++idle;
   }
 }
+
 void OrderedSearch::Walk() {
   struct Visitor final : WalkVisitor {
     explicit Visitor(OrderedSearch& search) : search(search) {}
