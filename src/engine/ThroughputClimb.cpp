@@ -113,6 +113,7 @@ void ThroughputClimb::Decide(double rate) {
 
 void ThroughputClimb::Settle(double rate) {
   ++settledFor_;
+  const double previous = lastSettled_;
   if (lastSettled_ > 0) {
     const double change = std::fabs(rate - lastSettled_) / std::max(rate, lastSettled_);
     // A move well beyond the noise: the file system is not what it was, and
@@ -128,7 +129,9 @@ void ThroughputClimb::Settle(double rate) {
   const bool downDue = canDown && settledFor_ >= waitDown_;
   if (!upDue && !downDue) return;
   from_ = index_;
-  fromRate_ = rate;
+  // The level left is measured by its last two intervals where it has two:
+  // one alone is as noisy as the probe's.
+  fromRate_ = previous > 0 ? (previous + rate) / 2 : rate;
   if (upDue && (nextUp_ || !downDue)) {
     MoveTo(index_ + 1, Probe::Up);
   } else {

@@ -36,7 +36,7 @@ class ThroughputClimb {
   // ...and at least this many files and this long: shorter intervals measure
   // the scheduler more than the file system.
   static constexpr unsigned kLeastFilesPerInterval = 16;
-  static constexpr Time kLeastInterval = std::chrono::milliseconds(10);
+  static constexpr Time kLeastInterval = std::chrono::milliseconds(20);
   // The least relative difference taken for more than noise.
   static constexpr double kLeastMargin = 0.05;
   // After this many misses in a row, a way is tried again no more rarely.

@@ -109,7 +109,7 @@ TEST(ThroughputClimb, SettlesNearTheBestLevelOfEachFileSystem) {
   for (const Case& c : cases) {
     ThroughputClimb climb(c.start, 64);
     const std::vector<unsigned> limits =
-        Simulate(climb, 40000, 4096, [&](unsigned) { return c.model; });
+        Simulate(climb, 400000, 4096, [&](unsigned) { return c.model; });
     ASSERT_GT(limits.size(), 40u) << c.name;
     EXPECT_LE(SettledFrom(limits, c.near), c.within) << c.name << ": " << Trace(limits);
   }
@@ -175,9 +175,9 @@ TEST(ThroughputClimb, StaysWithinOneAndTheMost) {
       EXPECT_GE(limit, 1u);
       EXPECT_LE(limit, most);
     }
-    if (most > 1) {
-      EXPECT_EQ(limits.back(), most) << Trace(limits);
-    }
+    // More always pays here: the climb ends at the most, and leaves it only
+    // to try the level below now and then.
+    EXPECT_LE(SettledFrom(limits, {most}), limits.size() / 2) << Trace(limits);
   }
 }
 
