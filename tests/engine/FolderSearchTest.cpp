@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
+#include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceSearch.h"
 #include "support/SearchConfigurations.h"
@@ -158,6 +160,61 @@ TEST(FolderSearch, StopAndSinkErrorCloseEverythingAndKeepTheOrder) {
   });
 }
 
+// A tree of links in memory: links to the root, to the folder itself, to a
+// folder above, to a sibling and a chain of links that leads back up. Every
+// folder on the way down is passed over when a link leads to it again; every
+// other is walked as a folder of its own, at every configuration alike.
+TEST(FolderSearch, LinksBackUpArePassedOverAtEveryConfiguration) {
+  using test::MemoryTree;
+  MemoryTree tree;
+  const std::string r = MemoryTree::RootPath();
+  MemoryTree::AddFile(tree.Root(), "top.txt", "hit\n");
+  MemoryTree::Node& a = MemoryTree::AddFolder(tree.Root(), "a");
+  MemoryTree::AddFile(a, "f.txt", "a hit\n");
+  MemoryTree::AddLink(a, "up", r);
+  MemoryTree::AddLink(a, "x", r + "a");
+  MemoryTree::Node& deep = MemoryTree::AddFolder(a, "deep");
+  MemoryTree::AddFile(deep, "d.txt", "hit deep\n");
+  MemoryTree::AddLink(deep, "back", r + "a\\");
+  MemoryTree::Node& b = MemoryTree::AddFolder(tree.Root(), "b");
+  MemoryTree::AddFile(b, "g.txt", "hit b\n");
+  MemoryTree::AddLink(b, "toA", r + "a");
+  MemoryTree::AddLink(b, "hop", r + "c1");
+  MemoryTree::AddLink(tree.Root(), "c1", r + "c2");
+  MemoryTree::AddLink(tree.Root(), "c2", r + "b");
+
+  struct Case {
+    std::string start;
+    std::vector<std::string> walked;  // the files with rows, below the root
+  };
+  const Case cases[] = {
+      {r,
+       {"top.txt", "a\\f.txt", "a\\deep\\d.txt", "b\\g.txt", "b\\toA\\f.txt", "b\\toA\\deep\\d.txt",
+        "c1\\g.txt", "c1\\toA\\f.txt", "c1\\toA\\deep\\d.txt", "c2\\g.txt", "c2\\toA\\f.txt",
+        "c2\\toA\\deep\\d.txt"}},
+      // From below the root, a link up leaves the start's tree: the start,
+      // reached again through plain folders from there, is passed over too.
+      {r + "a\\",
+       {"a\\f.txt", "a\\up\\top.txt", "a\\up\\b\\g.txt", "a\\up\\c1\\g.txt", "a\\up\\c2\\g.txt",
+        "a\\deep\\d.txt"}},
+  };
+  for (const Case& c : cases) {
+    const FolderSearchInputs inputs{c.start, "*.*", "hit", true, true};
+    const std::vector<Row> reference = test::ReferenceRowsOf(tree, inputs);
+    std::vector<std::string> paths;
+    for (const Row& row : reference) paths.push_back(row.Path.substr(r.size()));
+    EXPECT_EQ(paths, c.walked);
+    SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
+      RecordingSink sink;
+      FolderSearch search(tree, inputs, AnsiCaseFolding(), config.threads, config.limits);
+      EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+      EXPECT_EQ(sink.rows, reference) << c.start;
+      EXPECT_EQ(tree.openFiles, 0);
+      EXPECT_EQ(tree.openListings, 0);
+    });
+  }
+}
+
 // An error raised while a file is opened or a folder is listed reaches the
 // caller after exactly the rows that come before it in walk order.
 TEST(FolderSearch, ErrorsOfTheScanAndTheWalkArriveInWalkOrder) {
@@ -265,6 +322,9 @@ TEST(FolderSearch, AHitNearTheStartOfALongFileIsNotHeldBack) {
       return inner_.Enumerate(pattern);
     }
     bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
+    std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+      return inner_.IdentifyFolder(folder);
+    }
     std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
       return std::make_unique<File>(inner_.OpenForReading(path), *this);
     }

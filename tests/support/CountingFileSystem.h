@@ -36,6 +36,9 @@ class CountingFileSystem final : public FileSystem {
     if (!inner) return nullptr;
     return std::make_unique<Enumeration>(*this, std::move(inner));
   }
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    return inner_.IdentifyFolder(folder);
+  }
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     if (failing.count(path)) throw std::runtime_error("cannot open " + path);
