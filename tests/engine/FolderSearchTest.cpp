@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -213,6 +215,78 @@ TEST(FolderSearch, LinksBackUpArePassedOverAtEveryConfiguration) {
       EXPECT_EQ(tree.openListings, 0);
     });
   }
+}
+
+// A stop ends a search early, whether the caller asks for it (before the run
+// or while a file is being opened, from that thread) or the sink does (at a
+// hit, on the calling thread): once it is asked, no file is opened but those
+// already in flight, of which there are never more than max(threads, files
+// in flight). The run says it stopped, and its rows are a first part of all.
+TEST(FolderSearch, AStopEndsTheSearchWithinTheFilesInFlight) {
+  test::MemoryTree tree;
+  for (int folder = 0; folder < 10; ++folder) {
+    auto& sub = test::MemoryTree::AddFolder(tree.Root(), "d" + std::to_string(folder));
+    for (int file = 0; file < 100; ++file) {
+      test::MemoryTree::AddFile(sub, "f" + std::to_string(file) + ".txt",
+                                "hit " + std::to_string(folder * 100 + file) + "\n");
+    }
+  }
+  const FolderSearchInputs inputs{test::MemoryTree::RootPath(), "*.*", "hit", true, true};
+  const std::vector<Row> all = test::ReferenceRowsOf(tree, inputs);
+  ASSERT_EQ(all.size(), 1000u);
+
+  constexpr int kNever = -1;
+  struct Case {
+    const char* who;
+    int atOpen;  // the number of the open that asks for it (0: before the run)
+    int atHit;   // the number of the hit (from 0) at which the sink asks for it
+  };
+  const Case cases[] = {{"the caller, before the run", 0, kNever},
+                        {"the caller, at the 5th open", 5, kNever},
+                        {"the caller, at the 200th open", 200, kNever},
+                        {"the sink, at the first hit", kNever, 0},
+                        {"the sink, at hit 300", kNever, 300}};
+  struct StoppingSink final : HitSink {
+    void Add(const SearchHit& hit) override {
+      if (static_cast<int>(rows.size()) == at) stop();
+      rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
+    }
+    int at = kNever;
+    std::function<void()> stop;
+    std::vector<Row> rows;
+  };
+  SearchConfigurations()
+      .ThreadsFrom(1, kMaxSearchThreads)
+      .FilesInFlight({1, 16})
+      .ForEach([&](const SearchConfiguration& config) {
+        const int bound = static_cast<int>(std::max(config.threads, config.limits.FilesInFlight));
+        for (const Case& c : cases) {
+          CountingFileSystem files(tree);
+          StopRequest stop;
+          std::atomic<int> opensAtStop{kNever};
+          const auto requestStop = [&] {
+            opensAtStop = files.opensBegun.load();
+            stop.Request();
+          };
+          if (c.atOpen == 0) requestStop();
+          files.onOpen = [&](int begun) {
+            if (begun == c.atOpen) requestStop();
+          };
+          StoppingSink sink;
+          sink.at = c.atHit;
+          sink.stop = requestStop;
+          FolderSearch search(files, inputs, AnsiCaseFolding(), config.threads, config.limits);
+          EXPECT_EQ(search.Run(sink, stop), SearchEnd::Stopped) << c.who;
+          ASSERT_NE(opensAtStop, kNever) << c.who;
+          EXPECT_LE(files.opensBegun - opensAtStop, bound)
+              << c.who << ": " << opensAtStop << " opens before the stop, " << files.opensBegun
+              << " in all";
+          ASSERT_LE(sink.rows.size(), all.size());
+          EXPECT_TRUE(std::equal(sink.rows.begin(), sink.rows.end(), all.begin())) << c.who;
+          EXPECT_EQ(files.openFiles, 0);
+          EXPECT_EQ(files.openEnumerations, 0);
+        }
+      });
 }
 
 // An error raised while a file is opened or a folder is listed reaches the
