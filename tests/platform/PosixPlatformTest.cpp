@@ -130,9 +130,12 @@ TEST(PosixPlatform, SearchesThroughLinksGiveThePlainWalksRows) {
     const FolderSearchInputs inputs{start, "*.*", "needle", false, true};
     const std::vector<test::Row> reference = test::ReferenceRowsOf(*files, inputs);
     test::SearchConfigurations().ForEach([&](const test::SearchConfiguration& config) {
-      test::RecordingSink sink;
+      // A search that runs round a circle is stopped soon after its rows
+      // outnumber the reference's: a failure, not a run of hours.
+      StopRequest stop;
+      test::InterruptingSink sink(reference.size() + 10, &stop);
       FolderSearch search(*files, inputs, AnsiCaseFolding(), config.threads, config.limits);
-      EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+      EXPECT_EQ(search.Run(sink, stop), SearchEnd::Finished);
       EXPECT_EQ(sink.rows, reference) << start;
     });
     return test::SortedPaths(reference);
