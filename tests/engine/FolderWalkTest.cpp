@@ -124,7 +124,11 @@ TEST(FolderWalkOrder, LinksBackUpArePassedOverOthersEntered) {
   LoggingTree tree;
   tree.folders["R\\"] = {{"a.txt", kFile}, {"up", kLink}, {"sub", kFolder}, {"side", kLink}};
   tree.folders["R\\sub\\"] = {{"c.txt", kFile}, {"back", kLink}};
-  tree.folders["R\\side\\"] = tree.folders["R\\sub\\"];  // the same folder as sub
+  // What a link shows is the folder it leads to.
+  tree.folders["R\\side\\"] = tree.folders["R\\sub\\"];
+  for (const char* up : {"R\\up\\", "R\\sub\\back\\", "R\\side\\back\\"}) {
+    tree.folders[up] = tree.folders["R\\"];
+  }
   const FolderIdentity root{1, 1}, sub{1, 2};
   tree.identities = {{"R\\", root},      {"R\\up\\", root},
                      {"R\\sub\\", sub},  {"R\\sub\\back\\", root},
