@@ -7,11 +7,14 @@
 // - an error (a file whose opening throws, a folder whose listing throws)
 //   reaches the caller after exactly the rows before it in walk order, on any
 //   number of threads;
+// - links to folders (to one above them too) are walked as the plain walk
+//   does: a folder on the way down is never entered again;
 // - when the search returns, no file and no listing is open.
 //
 // The input drives a FuzzedDataProvider: the search (threads, limits, search
 // text, letter case, folding, subfolders, mask, where to stop), then the tree
-// node by node (folder or file, parent, name, attributes, faults, contents).
+// node by node (folder or file, parent, name, attributes, faults, contents),
+// then up to four links (folder, name, target).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -124,6 +127,7 @@ int RandomDelay(FuzzedDataProvider& in) {
 
 void BuildTree(FuzzedDataProvider& in, MemoryTree& tree, const std::string& searchText) {
   std::vector<Node*> folders{&tree.Root()};
+  std::vector<std::string> folderPaths{MemoryTree::RootPath()};
   const int nodes = in.ConsumeIntegralInRange<int>(0, 40);
   for (int i = 0; i < nodes && in.remaining_bytes() > 0; ++i) {
     Node& parent = *folders[in.ConsumeIntegralInRange<size_t>(0, folders.size() - 1)];
@@ -141,6 +145,9 @@ void BuildTree(FuzzedDataProvider& in, MemoryTree& tree, const std::string& sear
       folder.ListThrows = fault == 1;
       if (fault == 2) folder.ListStopsAfter = in.ConsumeIntegralInRange<size_t>(0, 4);
       folders.push_back(&folder);
+      const size_t parentIndex =
+          std::find(folders.begin(), folders.end(), &parent) - folders.begin();
+      folderPaths.push_back(folderPaths[parentIndex] + name + '\\');
     } else {
       Node& file = MemoryTree::AddFile(parent, name, "", RandomAttributes(in));
       file.Bytes = RandomContents(in, searchText);
@@ -154,6 +161,24 @@ void BuildTree(FuzzedDataProvider& in, MemoryTree& tree, const std::string& sear
       file.ReadLimit = limits[in.ConsumeIntegralInRange<size_t>(0, std::size(limits) - 1)];
       file.DelayMicroseconds = RandomDelay(in);
     }
+  }
+  // Then links to folders: above them (the root, a parent, the folder itself:
+  // circles a walk must not follow), beside them, or to another link.
+  std::vector<std::string> targets = folderPaths;
+  const int links = in.ConsumeIntegralInRange<int>(0, 4);
+  for (int i = 0; i < links && in.remaining_bytes() > 0; ++i) {
+    const size_t at = in.ConsumeIntegralInRange<size_t>(0, folders.size() - 1);
+    Node& parent = *folders[at];
+    std::string name = RandomName(in);
+    auto sameName = [&](const auto& child) {
+      return korvane::test::MaskMatches(child->Name, name);
+    };
+    if (std::any_of(parent.Children.begin(), parent.Children.end(), sameName)) continue;
+    std::string target = targets[in.ConsumeIntegralInRange<size_t>(0, targets.size() - 1)];
+    // A target named with or without its trailing backslash.
+    if (target.size() > MemoryTree::RootPath().size() && in.ConsumeBool()) target.pop_back();
+    MemoryTree::AddLink(parent, name, target);
+    targets.push_back(folderPaths[at] + name + '\\');
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -18,6 +19,8 @@ enum FileAttribute : uint32_t {
   kAttributeVolumeLabel = 0x08,
   kAttributeDirectory = 0x10,
   kAttributeArchive = 0x20,
+  // A link or a junction: where it leads may be anywhere, a folder above it too.
+  kAttributeReparsePoint = 0x400,
 };
 
 struct DirectoryEntry {
@@ -43,6 +46,15 @@ class InputFile {
   virtual std::ptrdiff_t Read(char* buffer, size_t capacity) = 0;
 };
 
+// Which folder a path reaches, whatever the path: the volume and the file's
+// number on it (on POSIX the device and the inode). Two paths reach the same
+// folder exactly when their identities are equal.
+struct FolderIdentity {
+  uint64_t Volume = 0;
+  uint64_t Index = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -55,6 +67,9 @@ class FileSystem {
   // Opens an existing file for reading without denying others reading or writing
   // it. Null when it cannot be opened.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
+  // The identity of the folder the path reaches (through any links), or
+  // nothing when the system cannot tell.
+  virtual std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) = 0;
 };
 
 }  // namespace korvane

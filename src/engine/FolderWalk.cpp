@@ -1,6 +1,7 @@
 #include "FolderWalk.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korvane {
@@ -40,9 +41,33 @@ bool IsEnterableFolder(const DirectoryEntry& entry) {
 struct SubfolderPass {
   std::string Folder;
   FilteredEnumeration Entries;
+  // Reached through a link or a junction, here or above.
+  bool BelowALink = false;
   DirectoryEntry Current;
   bool CurrentVisited = false;
+  // Asked of the system only when needed, once.
+  bool IdentityTaken = false;
+  std::optional<FolderIdentity> Identity;
 };
+
+using WayDown = std::vector<std::unique_ptr<SubfolderPass>>;
+
+// True when the folder at `path` is one on the walk's way down: entered, it
+// would lead the walk round in a circle for as long as the system accepts the
+// path.
+bool IsOnTheWayDown(FileSystem& fileSystem, WayDown& wayDown, const std::string& path) {
+  const std::optional<FolderIdentity> target = fileSystem.IdentifyFolder(path);
+  if (!target) return false;
+  for (auto level = wayDown.rbegin(); level != wayDown.rend(); ++level) {
+    SubfolderPass& pass = **level;
+    if (!pass.IdentityTaken) {
+      pass.Identity = fileSystem.IdentifyFolder(pass.Folder);
+      pass.IdentityTaken = true;
+    }
+    if (pass.Identity == target) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -61,25 +86,35 @@ void FolderWalk::ScanFiles(const std::string& folder, const std::string& mask) {
 void FolderWalk::Walk(const std::string& folder, const std::string& mask) {
   // The levels live on the heap, not the call stack: the depth of a tree is
   // bounded only by the length of its paths.
-  std::vector<std::unique_ptr<SubfolderPass>> levels;
+  // They are the folders on its way down: the one being listed and those above.
+  WayDown levels;
 
-  auto enter = [&](const std::string& path) {
+  auto enter = [&](const std::string& path, bool belowALink) {
     ScanFiles(path, mask);
     if (!includeSubfolders_) return;
     auto pass = std::make_unique<SubfolderPass>(
         SubfolderPass{path, FilteredEnumeration(fileSystem_, path + "*.*", kSubfolderPassExcludes),
-                      DirectoryEntry{}, false});
+                      belowALink, DirectoryEntry{}, false, false, std::nullopt});
     if (pass->Entries.Next(pass->Current)) levels.push_back(std::move(pass));
   };
 
-  enter(folder);
+  enter(folder, false);
   while (!levels.empty()) {
     SubfolderPass& level = *levels.back();
     if (!level.CurrentVisited) {
       level.CurrentVisited = true;
       if (IsEnterableFolder(level.Current)) {
-        enter(level.Folder + level.Current.Name + '\\');
-        continue;
+        // Every circle passes through a link: a folder below none is no
+        // folder on the way down, and a plain tree costs no call here. Below
+        // a link any folder may be one (a link to a folder above the start,
+        // from where plain folders lead down to the start again).
+        const bool throughALink =
+            level.BelowALink || (level.Current.Attributes & kAttributeReparsePoint) != 0;
+        const std::string path = level.Folder + level.Current.Name + '\\';
+        if (!throughALink || !IsOnTheWayDown(fileSystem_, levels, path)) {
+          enter(path, throughALink);
+          continue;
+        }
       }
     }
     const bool more = level.Entries.Next(level.Current);

@@ -1,5 +1,7 @@
 // Walks a folder, and optionally every folder below it, depth-first, handing
-// each file whose name matches the mask to a visitor.
+// each file whose name matches the mask to a visitor. A link or a junction to
+// a folder on the way down (the same folder, whatever the path) is not
+// entered: the walk always ends.
 #pragma once
 
 #include <string>

@@ -21,6 +21,9 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
     return inner_.Enumerate(pattern);
   }
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    return inner_.IdentifyFolder(folder);
+  }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     auto file = inner_.OpenForReading(path);
     if (!file) return nullptr;

@@ -17,6 +17,9 @@ class StoppableFileSystem final : public FileSystem {
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override;
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    return inner_.IdentifyFolder(folder);
+  }
 
  private:
   FileSystem& inner_;

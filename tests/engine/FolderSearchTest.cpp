@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -17,6 +20,7 @@
 #include "engine/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
+#include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceSearch.h"
 #include "support/SearchConfigurations.h"
@@ -158,6 +162,133 @@ TEST(FolderSearch, StopAndSinkErrorCloseEverythingAndKeepTheOrder) {
   });
 }
 
+// A tree of links in memory: links to the root, to the folder itself, to a
+// folder above, to a sibling and a chain of links that leads back up. Every
+// folder on the way down is passed over when a link leads to it again; every
+// other is walked as a folder of its own, at every configuration alike.
+TEST(FolderSearch, LinksBackUpArePassedOverAtEveryConfiguration) {
+  using test::MemoryTree;
+  MemoryTree tree;
+  const std::string r = MemoryTree::RootPath();
+  MemoryTree::AddFile(tree.Root(), "top.txt", "hit\n");
+  MemoryTree::Node& a = MemoryTree::AddFolder(tree.Root(), "a");
+  MemoryTree::AddFile(a, "f.txt", "a hit\n");
+  MemoryTree::AddLink(a, "up", r);
+  MemoryTree::AddLink(a, "x", r + "a");
+  MemoryTree::Node& deep = MemoryTree::AddFolder(a, "deep");
+  MemoryTree::AddFile(deep, "d.txt", "hit deep\n");
+  MemoryTree::AddLink(deep, "back", r + "a\\");
+  MemoryTree::Node& b = MemoryTree::AddFolder(tree.Root(), "b");
+  MemoryTree::AddFile(b, "g.txt", "hit b\n");
+  MemoryTree::AddLink(b, "toA", r + "a");
+  MemoryTree::AddLink(b, "hop", r + "c1");
+  MemoryTree::AddLink(tree.Root(), "c1", r + "c2");
+  MemoryTree::AddLink(tree.Root(), "c2", r + "b");
+
+  struct Case {
+    std::string start;
+    std::vector<std::string> walked;  // the files with rows, below the root
+  };
+  const Case cases[] = {
+      {r,
+       {"top.txt", "a\\f.txt", "a\\deep\\d.txt", "b\\g.txt", "b\\toA\\f.txt", "b\\toA\\deep\\d.txt",
+        "c1\\g.txt", "c1\\toA\\f.txt", "c1\\toA\\deep\\d.txt", "c2\\g.txt", "c2\\toA\\f.txt",
+        "c2\\toA\\deep\\d.txt"}},
+      // From below the root, a link up leaves the start's tree: the start,
+      // reached again through plain folders from there, is passed over too.
+      {r + "a\\",
+       {"a\\f.txt", "a\\up\\top.txt", "a\\up\\b\\g.txt", "a\\up\\c1\\g.txt", "a\\up\\c2\\g.txt",
+        "a\\deep\\d.txt"}},
+  };
+  for (const Case& c : cases) {
+    const FolderSearchInputs inputs{c.start, "*.*", "hit", true, true};
+    const std::vector<Row> reference = test::ReferenceRowsOf(tree, inputs);
+    std::vector<std::string> paths;
+    for (const Row& row : reference) paths.push_back(row.Path.substr(r.size()));
+    EXPECT_EQ(paths, c.walked);
+    SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
+      RecordingSink sink;
+      FolderSearch search(tree, inputs, AnsiCaseFolding(), config.threads, config.limits);
+      EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+      EXPECT_EQ(sink.rows, reference) << c.start;
+      EXPECT_EQ(tree.openFiles, 0);
+      EXPECT_EQ(tree.openListings, 0);
+    });
+  }
+}
+
+// A stop ends a search early, whether the caller asks for it (before the run
+// or while a file is being opened, from that thread) or the sink does (at a
+// hit, on the calling thread): once it is asked, no file is opened but those
+// already in flight, of which there are never more than max(threads, files
+// in flight). The run says it stopped, and its rows are a first part of all.
+TEST(FolderSearch, AStopEndsTheSearchWithinTheFilesInFlight) {
+  test::MemoryTree tree;
+  for (int folder = 0; folder < 10; ++folder) {
+    auto& sub = test::MemoryTree::AddFolder(tree.Root(), "d" + std::to_string(folder));
+    for (int file = 0; file < 100; ++file) {
+      test::MemoryTree::AddFile(sub, "f" + std::to_string(file) + ".txt",
+                                "hit " + std::to_string(folder * 100 + file) + "\n");
+    }
+  }
+  const FolderSearchInputs inputs{test::MemoryTree::RootPath(), "*.*", "hit", true, true};
+  const std::vector<Row> all = test::ReferenceRowsOf(tree, inputs);
+  ASSERT_EQ(all.size(), 1000u);
+
+  constexpr int kNever = -1;
+  struct Case {
+    const char* who;
+    int atOpen;  // the number of the open that asks for it (0: before the run)
+    int atHit;   // the number of the hit (from 0) at which the sink asks for it
+  };
+  const Case cases[] = {{"the caller, before the run", 0, kNever},
+                        {"the caller, at the 5th open", 5, kNever},
+                        {"the caller, at the 200th open", 200, kNever},
+                        {"the sink, at the first hit", kNever, 0},
+                        {"the sink, at hit 300", kNever, 300}};
+  struct StoppingSink final : HitSink {
+    void Add(const SearchHit& hit) override {
+      if (static_cast<int>(rows.size()) == at) stop();
+      rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
+    }
+    int at = kNever;
+    std::function<void()> stop;
+    std::vector<Row> rows;
+  };
+  SearchConfigurations()
+      .ThreadsFrom(1, kMaxSearchThreads)
+      .FilesInFlight({1, 16})
+      .ForEach([&](const SearchConfiguration& config) {
+        const int bound = static_cast<int>(std::max(config.threads, config.limits.FilesInFlight));
+        for (const Case& c : cases) {
+          CountingFileSystem files(tree);
+          StopRequest stop;
+          std::atomic<int> opensAtStop{kNever};
+          const auto requestStop = [&] {
+            opensAtStop = files.opensBegun.load();
+            stop.Request();
+          };
+          if (c.atOpen == 0) requestStop();
+          files.onOpen = [&](int begun) {
+            if (begun == c.atOpen) requestStop();
+          };
+          StoppingSink sink;
+          sink.at = c.atHit;
+          sink.stop = requestStop;
+          FolderSearch search(files, inputs, AnsiCaseFolding(), config.threads, config.limits);
+          EXPECT_EQ(search.Run(sink, stop), SearchEnd::Stopped) << c.who;
+          ASSERT_NE(opensAtStop, kNever) << c.who;
+          EXPECT_LE(files.opensBegun - opensAtStop, bound)
+              << c.who << ": " << opensAtStop << " opens before the stop, " << files.opensBegun
+              << " in all";
+          ASSERT_LE(sink.rows.size(), all.size());
+          EXPECT_TRUE(std::equal(sink.rows.begin(), sink.rows.end(), all.begin())) << c.who;
+          EXPECT_EQ(files.openFiles, 0);
+          EXPECT_EQ(files.openEnumerations, 0);
+        }
+      });
+}
+
 // An error raised while a file is opened or a folder is listed reaches the
 // caller after exactly the rows that come before it in walk order.
 TEST(FolderSearch, ErrorsOfTheScanAndTheWalkArriveInWalkOrder) {
@@ -265,6 +396,9 @@ TEST(FolderSearch, AHitNearTheStartOfALongFileIsNotHeldBack) {
       return inner_.Enumerate(pattern);
     }
     bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
+    std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+      return inner_.IdentifyFolder(folder);
+    }
     std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
       return std::make_unique<File>(inner_.OpenForReading(path), *this);
     }

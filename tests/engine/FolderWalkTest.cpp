@@ -14,10 +14,12 @@ namespace korvane {
 namespace {
 
 // A scripted tree that logs every enumeration opened and closed, every file
-// handed to the scan and every message-processing point, in order.
+// handed to the scan, every message-processing point and every folder's
+// identity asked for, in order.
 class LoggingTree final : public FileSystem {
  public:
   std::map<std::string, std::vector<DirectoryEntry>> folders;
+  std::map<std::string, FolderIdentity> identities;  // by folder path
   std::vector<std::string> log;
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
@@ -38,6 +40,12 @@ class LoggingTree final : public FileSystem {
   }
   bool HasAttributes(const std::string&) override { return true; }
   std::unique_ptr<InputFile> OpenForReading(const std::string&) override { return nullptr; }
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    log.push_back("identify " + folder);
+    const auto found = identities.find(folder);
+    if (found == identities.end()) return std::nullopt;
+    return found->second;
+  }
 
  private:
   struct Enumeration final : DirectoryEnumeration {
@@ -103,6 +111,60 @@ TEST(FolderWalkOrder, FilesFirstThenSubfoldersDepthFirstWithMessagesPerEntry) {
       "messages",  // b.log
       "messages",  // .git: not entered
       "messages",  // ro.txt, the last entry: no next one, still messages
+      "close R\\*.*"};
+  EXPECT_EQ(tree.log, expected);
+}
+
+// Links (reparse points) to the root, to a folder above and to a sibling:
+// only a link makes the walk ask for identities, those of the folders on its
+// way down once each and only when a link is met; a link to a folder on the
+// way down is passed over, one to a folder the walk has left is entered.
+TEST(FolderWalkOrder, LinksBackUpArePassedOverOthersEntered) {
+  constexpr uint32_t kLink = kFolder | kAttributeReparsePoint;
+  LoggingTree tree;
+  tree.folders["R\\"] = {{"a.txt", kFile}, {"up", kLink}, {"sub", kFolder}, {"side", kLink}};
+  tree.folders["R\\sub\\"] = {{"c.txt", kFile}, {"back", kLink}};
+  // What a link shows is the folder it leads to.
+  tree.folders["R\\side\\"] = tree.folders["R\\sub\\"];
+  for (const char* up : {"R\\up\\", "R\\sub\\back\\", "R\\side\\back\\"}) {
+    tree.folders[up] = tree.folders["R\\"];
+  }
+  const FolderIdentity root{1, 1}, sub{1, 2};
+  tree.identities = {{"R\\", root},      {"R\\up\\", root},
+                     {"R\\sub\\", sub},  {"R\\sub\\back\\", root},
+                     {"R\\side\\", sub}, {"R\\side\\back\\", root}};
+  LoggingVisitor visitor(tree.log);
+  FolderWalk(tree, true, visitor).Walk("R\\", "*.txt");
+  const std::vector<std::string> expected = {
+      "open R\\*.txt",
+      "scan R\\a.txt",
+      "close R\\*.txt",
+      "open R\\*.*",
+      "messages",  // a.txt
+      "identify R\\up\\",
+      "identify R\\",
+      "messages",  // up: the root, passed over
+      "open R\\sub\\*.txt",
+      "scan R\\sub\\c.txt",
+      "close R\\sub\\*.txt",
+      "open R\\sub\\*.*",
+      "messages",  // c.txt
+      "identify R\\sub\\back\\",
+      "identify R\\sub\\",
+      "messages",  // back: the root again
+      "close R\\sub\\*.*",
+      "messages",            // sub
+      "identify R\\side\\",  // sub, no longer on the way down: entered
+      "open R\\side\\*.txt",
+      "scan R\\side\\c.txt",
+      "close R\\side\\*.txt",
+      "open R\\side\\*.*",
+      "messages",  // c.txt
+      "identify R\\side\\back\\",
+      "identify R\\side\\",
+      "messages",  // back: the root
+      "close R\\side\\*.*",
+      "messages",  // side
       "close R\\*.*"};
   EXPECT_EQ(tree.log, expected);
 }

@@ -44,6 +44,9 @@ class ChangingFileSystem final : public FileSystem {
     return std::make_unique<Enumeration>(std::move(inner), onDelivered);
   }
   bool HasAttributes(const std::string& path) override { return real_->HasAttributes(path); }
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    return real_->IdentifyFolder(folder);
+  }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     auto inner = real_->OpenForReading(path);
     if (!inner) return nullptr;

@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
+#include "engine/FolderSearch.h"
 #include "engine/FolderWalk.h"
 #include "engine/LineScanner.h"
 #include "platform/Platform.h"
 #include "platform/posix/WildcardMatch.h"
 #include "support/RecordingSink.h"
+#include "support/SearchConfigurations.h"
+#include "support/SearchRun.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -34,22 +41,141 @@ TEST(WildcardMatch, WindowsStyleMatching) {
   }
 }
 
-struct Collecting final : WalkVisitor {
-  void SearchFile(const std::string& path) override { scanned.push_back(path); }
+// A visitor that ends a walk that runs away (a circle of links followed):
+// a failing test, not one that runs until the system refuses the path.
+struct Bounded final : WalkVisitor {
+  void SearchFile(const std::string& path) override {
+    if (scanned.size() == 100) throw std::runtime_error("the walk runs in circles");
+    scanned.push_back(path);
+  }
   std::vector<std::string> scanned;
 };
 
-TEST(PosixPlatform, ALinkLoopEndsTheWalk) {
-  test::TempFolder root;
-  root.WriteFile("a/file.txt", "x");
-  const std::string system = root.Path().substr(0, root.Path().size() - 1);
-  ASSERT_EQ(symlink("..", (system + "/a/up").c_str()), 0);
+// Symbolic links to folders: a link to a folder on the walk's way down (the
+// folder itself, one above, through a chain of links) is passed over; one to
+// any other folder is walked, as a folder of its own.
+TEST(PosixPlatform, LinksBackUpArePassedOverOthersWalked) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;
+    std::vector<std::pair<const char*, const char*>> links;  // where, to what
+    std::vector<const char*> scanned;
+  };
+  const Case cases[] = {
+      {"a link to the folder above", {"a/f.txt"}, {{"a/up", ".."}}, {"a/f.txt"}},
+      {"two links to the folder above", {"a/f.txt"}, {{"a/x", ".."}, {"a/y", ".."}}, {"a/f.txt"}},
+      {"a link to itself and one two levels up",
+       {"a/b/f.txt"},
+       {{"a/b/self", "."}, {"a/b/top", "../.."}},
+       {"a/b/f.txt"}},
+      {"links between siblings, each walked once below the other",
+       {"a/f.txt", "b/g.txt"},
+       {{"a/toB", "../b"}, {"b/toA", "../a"}},
+       {"a/f.txt", "a/toB/g.txt", "b/g.txt", "b/toA/f.txt"}},
+      {"a chain of links that ends in the root",
+       {"a/f.txt"},
+       {{"a/hop", "../c1"}, {"c1", "c2"}, {"c2", "."}},
+       {"a/f.txt"}},
+      {"a chain of links that ends in a folder beside it",
+       {"a/f.txt", "b/g.txt"},
+       {{"a/hop", "../c1"}, {"c1", "b"}},
+       {"a/f.txt", "a/hop/g.txt", "b/g.txt", "c1/g.txt"}},
+  };
   auto files = CreateFileSystem();
-  Collecting visitor;
+  for (const Case& c : cases) {
+    test::TempFolder root;
+    for (const char* file : c.files) root.WriteFile(file, "x");
+    const std::string system = root.Path().substr(0, root.Path().size() - 1);
+    for (const auto& [where, target] : c.links) {
+      ASSERT_EQ(symlink(target, (system + "/" + where).c_str()), 0) << c.name;
+    }
+    Bounded visitor;
+    FolderWalk(*files, true, visitor).Walk(root.Path(), "*.txt");
+    std::vector<std::string> expected;
+    for (const char* file : c.scanned) expected.push_back(root.PathOf(file));
+    std::sort(visitor.scanned.begin(), visitor.scanned.end());
+    EXPECT_EQ(visitor.scanned, expected) << c.name;
+  }
+}
+
+// A link that leaves the searched tree is walked; one from there back into
+// the tree, to the folder the walk came from, is passed over.
+TEST(PosixPlatform, ALinkOutOfTheTreeIsWalkedUntilItLeadsBackUp) {
+  test::TempFolder root, elsewhere;
+  root.WriteFile("f.txt", "x");
+  elsewhere.WriteFile("e.txt", "x");
+  const auto system = [](const test::TempFolder& folder) {
+    return folder.Path().substr(0, folder.Path().size() - 1);
+  };
+  ASSERT_EQ(symlink(system(elsewhere).c_str(), (system(root) + "/out").c_str()), 0);
+  ASSERT_EQ(symlink(system(root).c_str(), (system(elsewhere) + "/back").c_str()), 0);
+  auto files = CreateFileSystem();
+  Bounded visitor;
   FolderWalk(*files, true, visitor).Walk(root.Path(), "*.txt");
-  // The loop is followed until the system refuses the path; it ends.
-  EXPECT_GT(visitor.scanned.size(), 1u);
-  EXPECT_EQ(visitor.scanned.front(), root.PathOf("a/file.txt"));
+  EXPECT_EQ(visitor.scanned,
+            (std::vector<std::string>{root.PathOf("f.txt"), root.PathOf("out/e.txt")}));
+}
+
+// Two links to the folder above a folder with one hit: one row, at every
+// configuration, where the walk used to follow the links for as long as the
+// system took the path (2^40 folders). Then a link to a sibling, whose rows
+// come once more under the link's path.
+TEST(PosixPlatform, SearchesThroughLinksGiveThePlainWalksRows) {
+  test::TempFolder root;
+  root.WriteFile("a/needle.txt", "needle here\n");
+  const std::string system = root.Path().substr(0, root.Path().size() - 1);
+  for (const char* link : {"/a/x", "/a/y"}) ASSERT_EQ(symlink("..", (system + link).c_str()), 0);
+  const auto files = CreateFileSystem();
+  const auto searchEverywhere = [&](const std::string& start) {
+    const FolderSearchInputs inputs{start, "*.*", "needle", false, true};
+    const std::vector<test::Row> reference = test::ReferenceRowsOf(*files, inputs);
+    test::SearchConfigurations().ForEach([&](const test::SearchConfiguration& config) {
+      // A search that runs round a circle is stopped soon after its rows
+      // outnumber the reference's: a failure, not a run of hours.
+      StopRequest stop;
+      test::InterruptingSink sink(reference.size() + 10, &stop);
+      FolderSearch search(*files, inputs, AnsiCaseFolding(), config.threads, config.limits);
+      EXPECT_EQ(search.Run(sink, stop), SearchEnd::Finished);
+      EXPECT_EQ(sink.rows, reference) << start;
+    });
+    return test::SortedPaths(reference);
+  };
+  const std::vector<std::string> one{root.PathOf("a/needle.txt")};
+  EXPECT_EQ(searchEverywhere(root.Path()), one);
+  EXPECT_EQ(searchEverywhere(root.PathOf("a\\")), one);
+
+  root.WriteFile("b/more.txt", "a needle\nnone\n");
+  ASSERT_EQ(symlink("../b", (system + "/a/toB").c_str()), 0);
+  EXPECT_EQ(searchEverywhere(root.Path()),
+            (std::vector<std::string>{root.PathOf("a/needle.txt"), root.PathOf("a/toB/more.txt"),
+                                      root.PathOf("b/more.txt")}));
+}
+
+// Links are reported as reparse points, to folders and to files alike, and
+// the folders they lead to are told apart by identity, not by path.
+TEST(PosixPlatform, LinksAreReparsePointsAndFoldersAreToldByIdentity) {
+  test::TempFolder root;
+  root.WriteFile("a/f.txt", "x");
+  const std::string system = root.Path().substr(0, root.Path().size() - 1);
+  ASSERT_EQ(symlink("a", (system + "/toA").c_str()), 0);
+  ASSERT_EQ(symlink("a/f.txt", (system + "/toF.txt").c_str()), 0);
+  auto files = CreateFileSystem();
+  std::map<std::string, uint32_t> attributes;
+  auto listing = files->Enumerate(root.Path() + "*.*");
+  DirectoryEntry entry;
+  while (listing && listing->Next(entry)) attributes[entry.Name] = entry.Attributes;
+  listing.reset();
+  EXPECT_EQ(attributes["a"], uint32_t{kAttributeDirectory});
+  EXPECT_EQ(attributes["toA"], uint32_t{kAttributeDirectory | kAttributeReparsePoint});
+  EXPECT_EQ(attributes["toF.txt"], uint32_t{kAttributeArchive | kAttributeReparsePoint});
+
+  const auto a = files->IdentifyFolder(root.PathOf("a\\"));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(files->IdentifyFolder(root.PathOf("toA\\")), a);
+  EXPECT_EQ(files->IdentifyFolder(root.PathOf("a\\..\\toA\\")), a);
+  EXPECT_NE(files->IdentifyFolder(root.Path()), a);
+  EXPECT_EQ(files->IdentifyFolder(root.PathOf("a\\f.txt")), std::nullopt);
+  EXPECT_EQ(files->IdentifyFolder(root.PathOf("missing\\")), std::nullopt);
 }
 
 TEST(PosixPlatform, PipesAndFoldersAreNotReadAsFiles) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/FolderSpec.h"
@@ -167,6 +169,165 @@ TEST(Win32Search, LongPathsAreLeftToTheSystem) {
       "(tried up to %zu)\n",
       longestListed, files.back().rfind('\\') + 1);
   EXPECT_EQ(SortedPaths(rows).front(), files.front());
+}
+
+// Symbolic links to folders, made as this system allows: with
+// CreateSymbolicLinkA where it makes them; under Wine 8, whose
+// CreateSymbolicLinkA reports success and makes nothing and which refuses
+// junctions (FSCTL_SET_REPARSE_POINT: ERROR_NOT_SUPPORTED), as Unix symbolic
+// links made by the Unix program ln, which Wine starts like any other and
+// which it lists as folders that are reparse points (0x410). Removed when the
+// object goes, before the folder that holds them.
+class FolderLinks {
+ public:
+  FolderLinks() = default;
+  FolderLinks(const FolderLinks&) = delete;
+  FolderLinks& operator=(const FolderLinks&) = delete;
+  ~FolderLinks() {
+    for (const auto& [link, unix] : made_) {
+      // Wine's RemoveDirectoryA on a Unix link removes the folder it leads to.
+      if (!unix) {
+        RemoveDirectoryA(link.c_str());
+        continue;
+      }
+      RunUnix("rm", "", link);
+      Await([&] { return GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
+    }
+  }
+
+  // A link at `where` to `target`, a path relative to the link's folder
+  // ("..", "..\\b"). True when the system lists it as a folder and a link.
+  bool Make(const std::string& where, const std::string& target) {
+    bool unix = false;
+    if (!CreateSymbolicLinkA(where.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) ||
+        !IsFolderLink(where)) {
+      std::string unixTarget = target;
+      std::replace(unixTarget.begin(), unixTarget.end(), '\\', '/');
+      RunUnix("ln", "-s " + unixTarget, where);
+      unix = true;
+    }
+    if (!Await([&] { return IsFolderLink(where); })) return false;
+    made_.emplace_back(where, unix);
+    return true;
+  }
+
+ private:
+  // Wine's wait for a Unix process returns before the process ends: the
+  // outcome is awaited instead, for up to 10 s.
+  template <typename Done>
+  static bool Await(Done done) {
+    for (int tries = 0; tries < 1000; ++tries) {
+      if (done()) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+
+  static bool IsFolderLink(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA(path.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    const DWORD link = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    return (found.dwFileAttributes & link) == link;
+  }
+
+  // Runs /bin/<program> with `options` and the Unix name of `path`, under
+  // Wine only (on Windows there is no such function and nothing happens).
+  static void RunUnix(const std::string& program, const std::string& options,
+                      const std::string& path) {
+    using UnixName = char*(__cdecl*)(const WCHAR*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name"));
+    if (!unixName) return;
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(),
+                                    static_cast<int>(wide.size())));
+    char* unixPath = unixName(wide.c_str());
+    if (!unixPath) return;
+    std::string command = "Z:\\bin\\" + program + " " + options + " \"" + unixPath + "\"";
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      return;
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+
+  std::vector<std::pair<std::string, bool>> made_;  // each link, and whether made by ln
+};
+
+// A link to a folder on the walk's way down (the folder above, itself, one
+// through a chain of links) is passed over; one to another folder is walked.
+TEST(Win32Search, LinksBackUpArePassedOverOthersWalked) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;
+    // Where, to what; each made after its target (Wine lists a link to
+    // nothing as a file).
+    std::vector<std::pair<const char*, const char*>> links;
+    std::vector<const char*> found;
+  };
+  const Case cases[] = {
+      {"a link to the folder above", {"a/f.txt"}, {{"a/up", ".."}}, {"a/f.txt"}},
+      {"two links to the folder above", {"a/f.txt"}, {{"a/x", ".."}, {"a/y", ".."}}, {"a/f.txt"}},
+      {"links between siblings",
+       {"a/f.txt", "b/g.txt"},
+       {{"a/toB", "..\\b"}, {"b/toA", "..\\a"}},
+       {"a/f.txt", "a/toB/g.txt", "b/g.txt", "b/toA/f.txt"}},
+      {"a chain of links that ends in the root",
+       {"a/f.txt"},
+       {{"c2", "."}, {"c1", "c2"}, {"a/hop", "..\\c1"}},
+       {"a/f.txt"}},
+  };
+  for (const Case& c : cases) {
+    test::TempFolder root;
+    FolderLinks links;
+    for (const char* file : c.files) root.WriteFile(file, "hit\n");
+    for (const auto& [where, target] : c.links) {
+      ASSERT_TRUE(links.Make(root.PathOf(where), target)) << c.name << ": " << where;
+    }
+    test::SearchRun run = Search("hit", true);
+    run.beforeEachFile = [&] {
+      if (run.files > 100) throw std::runtime_error("the walk runs in circles");
+    };
+    std::vector<std::string> expected;
+    for (const char* file : c.found) expected.push_back(root.PathOf(file));
+    EXPECT_EQ(SortedPaths(run.Run(root.Path())), expected) << c.name;
+  }
+}
+
+// A link is listed as a folder and a reparse point, and leads to the very
+// folder its target is: the same identity, another than its parent's.
+TEST(Win32Search, ALinkHasTheIdentityOfItsTarget) {
+  test::TempFolder root;
+  FolderLinks links;
+  root.MakeFolder("a");
+  ASSERT_TRUE(links.Make(root.PathOf("toA"), "a"));
+  std::vector<std::pair<std::string, uint32_t>> listed;
+  auto listing = SystemFiles().Enumerate(root.Path() + "*.*");
+  DirectoryEntry entry;
+  while (listing && listing->Next(entry)) listed.emplace_back(entry.Name, entry.Attributes);
+  listing.reset();
+  const auto attributesOf = [&](const std::string& name) {
+    for (const auto& [listedName, attributes] : listed) {
+      if (listedName == name) return attributes & (kAttributeDirectory | kAttributeReparsePoint);
+    }
+    return uint32_t{0};
+  };
+  EXPECT_EQ(attributesOf("a"), uint32_t{kAttributeDirectory});
+  EXPECT_EQ(attributesOf("toA"), uint32_t{kAttributeDirectory | kAttributeReparsePoint});
+  const auto a = SystemFiles().IdentifyFolder(root.PathOf("a\\"));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(SystemFiles().IdentifyFolder(root.PathOf("toA\\")), a);
+  EXPECT_EQ(SystemFiles().IdentifyFolder(root.PathOf("toA")), a);
+  EXPECT_NE(SystemFiles().IdentifyFolder(root.Path()), a);
+  EXPECT_EQ(SystemFiles().IdentifyFolder(root.WriteFile("f.txt", "x")), std::nullopt);
+  EXPECT_EQ(SystemFiles().IdentifyFolder(root.PathOf("missing\\")), std::nullopt);
 }
 
 }  // namespace

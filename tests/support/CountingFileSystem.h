@@ -25,10 +25,14 @@ class CountingFileSystem final : public FileSystem {
   std::set<std::string> failing;                             // paths whose opening throws
   std::set<std::string> failingFolders;                      // patterns whose listing throws
   std::map<std::string, std::function<void()>> onDelivered;  // by entry name, on the walker
+  // At the start of every open, with the number of opens begun so far (this
+  // one included), on the opening thread.
+  std::function<void(int)> onOpen;
 
   std::atomic<int> openEnumerations{0};
   std::atomic<int> openFiles{0};
   std::atomic<int> filesOpened{0};
+  std::atomic<int> opensBegun{0};  // every open asked for, whether it succeeds or not
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     if (failingFolders.count(pattern)) throw std::runtime_error("cannot list " + pattern);
@@ -36,8 +40,13 @@ class CountingFileSystem final : public FileSystem {
     if (!inner) return nullptr;
     return std::make_unique<Enumeration>(*this, std::move(inner));
   }
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    return inner_.IdentifyFolder(folder);
+  }
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    const int begun = ++opensBegun;
+    if (onOpen) onOpen(begun);
     if (failing.count(path)) throw std::runtime_error("cannot open " + path);
     if (locked.count(path)) return nullptr;
     auto inner = inner_.OpenForReading(path);

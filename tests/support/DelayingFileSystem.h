@@ -26,6 +26,9 @@ class DelayingFileSystem final : public FileSystem {
     Wait();
     return inner_.Enumerate(pattern);
   }
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    return inner_.IdentifyFolder(folder);
+  }
   bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     Wait();

@@ -26,6 +26,8 @@ class MemoryFileSystem final : public FileSystem {
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string&) override { return nullptr; }
   bool HasAttributes(const std::string& path) override { return files_.count(path) != 0; }
+  // Files only: no folder to tell apart.
+  std::optional<FolderIdentity> IdentifyFolder(const std::string&) override { return std::nullopt; }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     const auto found = files_.find(path);

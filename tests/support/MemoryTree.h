@@ -2,7 +2,8 @@
 // their entries in a fixed order, attributes, and the faults a real tree has
 // (a file that cannot be opened, one that fails part-way or throws, a folder
 // that cannot be listed, one whose listing ends early or throws), plus short
-// delays that shuffle the threads. The tree is built before a search and only
+// delays that shuffle the threads, and links to folders (to one above them
+// too, as a symbolic link or a junction may lead). The tree is built before a search and only
 // read while it runs; what is open is counted, safely from any thread.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,11 +51,17 @@ inline bool MaskMatches(std::string_view mask, std::string_view name) {
 class MemoryTree final : public FileSystem {
  public:
   static constexpr size_t kNever = static_cast<size_t>(-1);
+  // A path through more links than this names nothing, as a system refuses
+  // one (Linux after 40); kept low so that a walk that follows a circle of
+  // links ends soon.
+  static constexpr int kMostLinksInAPath = 8;
 
   struct Node {
     std::string Name;
     uint32_t Attributes = 0;  // kAttributeDirectory for folders
     bool IsFolder() const { return (Attributes & kAttributeDirectory) != 0; }
+    // A link: the path of the folder it leads to (which may be a link too).
+    std::string LinkTarget;
     // A file's bytes and faults.
     std::string Bytes;
     bool OpenFails = false;     // cannot be opened (locked, gone)
@@ -90,6 +98,17 @@ class MemoryTree final : public FileSystem {
     return *folder.Children.back();
   }
 
+  // A link to the folder `target` (a path from the root, ending in a
+  // backslash or not), listed as a folder and a reparse point.
+  static Node& AddLink(Node& folder, std::string name, std::string target) {
+    auto node = std::make_unique<Node>();
+    node->Name = std::move(name);
+    node->Attributes = kAttributeDirectory | kAttributeReparsePoint;
+    node->LinkTarget = std::move(target);
+    folder.Children.push_back(std::move(node));
+    return *folder.Children.back();
+  }
+
   // Called at every open with the path, before the file is looked up; may
   // run on any of the search's threads.
   std::function<void(const std::string&)> onOpen;
@@ -98,15 +117,20 @@ class MemoryTree final : public FileSystem {
   std::atomic<int> openListings{0};
   std::atomic<int> filesOpened{0};
 
-  // The node that a path names, or null. A name may end in a byte 0x5C (the
-  // second byte of a double-byte character), so the path is matched name by
-  // name rather than cut at every 0x5C.
+  // The node that a path names, links followed, or null. A name may end in a
+  // byte 0x5C (the second byte of a double-byte character), so the path is
+  // matched name by name rather than cut at every 0x5C.
   const Node* Find(std::string_view path) const {
+    int linksLeft = kMostLinksInAPath;
+    return Find(path, linksLeft);
+  }
+  const Node* Find(std::string_view path, int& linksLeft) const {
     if (path.substr(0, RootPath().size()) != RootPath()) return nullptr;
     path.remove_prefix(RootPath().size());
     const Node* node = &root_;
     while (!path.empty()) {
-      if (!node->IsFolder()) return nullptr;
+      node = Follow(node, linksLeft);
+      if (!node || !node->IsFolder()) return nullptr;
       const auto found =
           std::find_if(node->Children.begin(), node->Children.end(), [&](const auto& child) {
             const std::string& name = child->Name;
@@ -117,7 +141,7 @@ class MemoryTree final : public FileSystem {
       node = found->get();
       path.remove_prefix(std::min(path.size(), node->Name.size() + 1));
     }
-    return node;
+    return Follow(node, linksLeft);
   }
 
   // The entries a listing of `folder` with `mask` delivers, the dot entries
@@ -151,6 +175,13 @@ class MemoryTree final : public FileSystem {
 
   bool HasAttributes(const std::string& path) override { return Find(path) != nullptr; }
 
+  // A folder is told by its node, whichever path reaches it.
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    const Node* node = Find(folder);
+    if (!node || !node->IsFolder()) return std::nullopt;
+    return FolderIdentity{0, reinterpret_cast<uintptr_t>(node)};
+  }
+
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     if (onOpen) onOpen(path);
     const Node* file = Find(path);
@@ -163,6 +194,13 @@ class MemoryTree final : public FileSystem {
   }
 
  private:
+  // Where a link leads, or the node itself when it is none.
+  const Node* Follow(const Node* node, int& linksLeft) const {
+    if (!node || node->LinkTarget.empty()) return node;
+    if (linksLeft-- == 0) return nullptr;
+    return Find(node->LinkTarget, linksLeft);
+  }
+
   static void Delay(int microseconds) {
     if (microseconds == 0) return;
     if (microseconds == 1) return std::this_thread::yield();

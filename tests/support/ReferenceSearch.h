@@ -1,7 +1,9 @@
 // The folder search done the plain way: a recursive walk over the file
 // system's listings (the files the mask names, then the subfolders), each
-// file read whole and scanned by the reference scan. The walk and the reads
-// are its own, not the engine's: what a search on one thread must give.
+// file read whole and scanned by the reference scan; a subfolder that is the
+// same folder as one on the way down (by the file system's identity) is not
+// walked again. The walk and the reads are its own, not the engine's: what a
+// search on one thread must give.
 #pragma once
 
 #include <algorithm>
@@ -90,11 +92,16 @@ class ReferenceSearch {
       Scan(folder + entry.Name);
     }
     if (!inputs_.IncludeSubfolders) return;
+    wayDown_.push_back(files_.IdentifyFolder(folder));
     for (const DirectoryEntry& entry : List(folder + "*.*", kLeftOut)) {
       if ((entry.Attributes & kAttributeDirectory) && entry.Name[0] != '.') {
-        Walk(folder + entry.Name + '\\');
+        const std::string subfolder = folder + entry.Name + '\\';
+        const std::optional<FolderIdentity> identity = files_.IdentifyFolder(subfolder);
+        if (identity && std::count(wayDown_.begin(), wayDown_.end(), identity) != 0) continue;
+        Walk(subfolder);
       }
     }
+    wayDown_.pop_back();
   }
 
   // No piece holds a CR, a Ctrl-Z or a line feed before its last byte: a
@@ -143,6 +150,7 @@ class ReferenceSearch {
   const FolderSearchInputs& inputs_;
   const ReferenceFolding& folding_;
   ReferenceRows rows_;
+  std::vector<std::optional<FolderIdentity>> wayDown_;  // the folders being walked
 };
 
 }  // namespace korvane::test

@@ -32,7 +32,11 @@ void RemoveTree(const std::string& folder) {
       if (name == "." || name == "..") continue;
       const std::string child = folder + "\\" + name;
       SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // A link: removed itself, never followed (it may lead anywhere,
+        // back up this very tree too).
+        if (!RemoveDirectoryA(child.c_str())) DeleteFileA(child.c_str());
+      } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(child);
       } else {
         DeleteFileA(child.c_str());

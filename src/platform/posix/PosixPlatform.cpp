@@ -67,18 +67,31 @@ class PosixEnumeration final : public DirectoryEnumeration {
     while (const dirent* found = readdir(folder_->Dir())) {
       if (!WildcardMatch(mask_, found->d_name)) continue;
       entry.Name = found->d_name;
-      entry.Attributes = IsDirectory(*found) ? kAttributeDirectory : kAttributeArchive;
+      entry.Attributes = AttributesOf(*found);
       return true;
     }
     return false;
   }
 
  private:
-  bool IsDirectory(const dirent& found) const {
-    if (found.d_type == DT_DIR) return true;
-    if (found.d_type != DT_LNK && found.d_type != DT_UNKNOWN) return false;
-    struct stat status;  // follows links, as the walk enters linked folders
-    return fstatat(dirfd(folder_->Dir()), found.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+  // A folder, or a file; a symbolic link is reported as Windows reports a
+  // link, as the folder or file it leads to, marked as a reparse point.
+  uint32_t AttributesOf(const dirent& found) const {
+    if (found.d_type == DT_DIR) return kAttributeDirectory;
+    bool link = found.d_type == DT_LNK;
+    if (found.d_type == DT_UNKNOWN) {
+      struct stat status;
+      if (fstatat(dirfd(folder_->Dir()), found.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return kAttributeArchive;
+      }
+      if (S_ISDIR(status.st_mode)) return kAttributeDirectory;
+      link = S_ISLNK(status.st_mode);
+    }
+    if (!link) return kAttributeArchive;
+    struct stat status;  // follows the link, as the walk enters linked folders
+    const bool folder =
+        fstatat(dirfd(folder_->Dir()), found.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+    return (folder ? kAttributeDirectory : kAttributeArchive) | kAttributeReparsePoint;
   }
 
   std::shared_ptr<OpenFolder> folder_;
@@ -134,6 +147,15 @@ class PosixFileSystem final : public FileSystem {
   bool HasAttributes(const std::string& path) override {
     struct stat status;
     return stat(ToSystemPath(path).c_str(), &status) == 0;
+  }
+
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    struct stat status;  // follows links
+    if (stat(ToSystemPath(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      return std::nullopt;
+    }
+    return FolderIdentity{static_cast<uint64_t>(status.st_dev),
+                          static_cast<uint64_t>(status.st_ino)};
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {

@@ -16,6 +16,10 @@
 namespace korvane {
 namespace {
 
+// The find data's attributes are passed on as they are.
+static_assert(kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT &&
+              kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
+
 class Win32Enumeration final : public DirectoryEnumeration {
  public:
   // `first` is what FindFirstFileA found; the first Next() delivers it.
@@ -74,6 +78,22 @@ class Win32FileSystem final : public FileSystem {
 
   bool HasAttributes(const std::string& path) override {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    // A folder opens only with backup semantics; no access is asked for, only
+    // the information about it, and nobody else is denied anything meanwhile.
+    const FileHandle handle(
+        CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!handle.Valid() || !GetFileInformationByHandle(handle.Get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return std::nullopt;
+    }
+    return FolderIdentity{
+        information.dwVolumeSerialNumber,
+        static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
   }
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
