@@ -78,6 +78,17 @@ void TListView::SetUp(const Building& building) {
                                   reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
 
+void TListView::Rescale(const Building& building, int previousDpi) {
+  int index = 0;
+  for (const ColumnDefinition& column : building.form.listColumns) {
+    const int width = static_cast<int>(Send(handle_, LVM_GETCOLUMNWIDTH, index));
+    const int scaled = width == Scaled(column.width, previousDpi)
+                           ? building.Scale(column.width)
+                           : MulDiv(width, building.dpi, previousDpi);
+    Send(handle_, LVM_SETCOLUMNWIDTH, index++, MAKELPARAM(scaled, 0));
+  }
+}
+
 // The control's own messages: the scheduled updates of the row count, and the
 // keys and requests for its context menu and copying.
 LRESULT CALLBACK TListView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

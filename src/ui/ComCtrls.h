@@ -80,6 +80,9 @@ class TListView : public TControl {
   // The form's columns; from then on the control learns of appended rows by
   // itself (see SyncCount).
   void SetUp(const Building& building) override;
+  // The columns' widths: a width as designed becomes the designed width at
+  // the new density, one the user dragged keeps its size on the screen.
+  void Rescale(const Building& building, int previousDpi) override;
 
  private:
   friend class TListItems;

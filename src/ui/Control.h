@@ -67,8 +67,13 @@ class TControl : public TObject {
 
  protected:
   friend class ControlFactory;
+  friend class TForm;  // rescales its controls
   // What is set once the window exists, from the control's definition.
   virtual void SetUp(const Building& /*building*/) {}
+  // The form moved to a screen of another density: the control already has
+  // the form's new font and its designed place at `building.dpi`; what it
+  // sized itself at `previousDpi` follows.
+  virtual void Rescale(const Building& /*building*/, int /*previousDpi*/) {}
   HWND handle_ = nullptr;
   std::string name_;
 };

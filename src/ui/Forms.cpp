@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Application.h"
 #include "Exceptions.h"
@@ -42,6 +43,12 @@ OwnedWindow MakeWindow(const FormDefinition& form, int dpi) {
                                      nullptr));
   if (window == nullptr) throw Exception(kCannotCreateWindow);
   return window;
+}
+
+// The application's icon (resource 1) at a size.
+OwnedIcon LoadAppIcon(int size) {
+  return OwnedIcon(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1),
+                                                 IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 }  // namespace
@@ -173,6 +180,9 @@ LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       OnSize(wParam);
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_SETCURSOR:
       if (OnSetCursor()) return TRUE;
       break;
@@ -224,6 +234,40 @@ void TForm::OnSize(WPARAM kind) {
   if (kind == SIZE_MINIMIZED) return;
   AlignControls(handle_, children_, dpi_);
   if (firstShowPending_) RunFirstShow();
+}
+
+// Sent when the window moves to a screen of another density (or that
+// screen's density changes). Everything is laid out again as it was at the
+// start, for the new density, within the rectangle the system suggests.
+void TForm::OnDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi <= 0) return;
+  const int previousDpi = std::exchange(dpi_, dpi);
+  OwnedFont font = MakeFont(definition_.font, dpi_);
+  SetFont(handle_, font.get());
+  for (const BuiltControl& child : children_) {
+    const ControlDefinition& d = *child.definition;
+    const HWND window = child.control->Handle();
+    SetFont(window, font.get());
+    MoveWindow(window, Scale(d.left), Scale(d.top), Scale(d.width), Scale(d.height), FALSE);
+    child.control->Rescale(Building{definition_, d, dpi_}, previousDpi);
+  }
+  font_ = std::move(font);  // the old one only now, when nothing draws with it
+  SetIcons(dpi_);
+  SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  AlignControls(handle_, children_, dpi_);  // also when the size came out the same
+  RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// The icons of the caption and the task switcher at the sizes of 32 and 16
+// pixels at 96 pixels per inch.
+void TForm::SetIcons(int dpi) {
+  OwnedIcon big = LoadAppIcon(Scaled(32, dpi)), small = LoadAppIcon(Scaled(16, dpi));
+  if (big == nullptr || small == nullptr) return;
+  Send(handle_, WM_SETICON, ICON_BIG, big.get());
+  Send(handle_, WM_SETICON, ICON_SMALL, small.get());
+  bigIcon_ = std::move(big);
+  smallIcon_ = std::move(small);
 }
 
 bool TForm::OnSetCursor() {

@@ -1,6 +1,7 @@
 // A top-level window built from a FormDefinition. It owns its window, its
 // font and its controls, routes their notifications to them, docks them on
-// resize, and answers the keyboard as a dialog does. An error escaping any
+// resize, scales them when it moves to a screen of another density, and
+// answers the keyboard as a dialog does. An error escaping any
 // message handler is caught here, around that one message, and handed to the
 // application.
 #pragma once
@@ -63,6 +64,7 @@ class TForm : public TControl {
   LRESULT OnNotify(const NMHDR& header);
   void OnEnable(bool enabled);
   void OnSize(WPARAM kind);
+  void OnDpiChanged(int dpi, const RECT& suggested);
   bool OnSetCursor();
   void OnActivate(WORD state, bool minimised);
   void OnClose();
@@ -75,13 +77,17 @@ class TForm : public TControl {
   TControl& ControlNamed(const char* name) const;
   TControl* ControlOf(HWND window) const;
   TControl* ControlWithId(int id) const;
+  void SetIcons(int dpi);
   template <typename T>
   std::vector<T*> ControlsOf() const;
 
   const FormDefinition& definition_;
-  const int dpi_;
+  int dpi_;  // the density the form is laid out for
   // Freed in the reverse order: the keyboard filter first, then the window
-  // (with its children), the wrappers, and last the font they were drawn with.
+  // (with its children), the wrappers, and last the font and the icons they
+  // were drawn with. Until the density changes the window shows its class's
+  // icon and sets none of its own.
+  OwnedIcon bigIcon_, smallIcon_;
   OwnedFont font_;
   std::vector<BuiltControl> children_;
   OwnedWindow window_;

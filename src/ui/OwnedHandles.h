@@ -14,6 +14,11 @@ struct FontDeleter {
 };
 using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
+struct IconDeleter {
+  void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using OwnedIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
 // A top-level window is first unhooked from the object behind it (its
 // GWLP_USERDATA), so that no message of its destruction reaches an object that
 // is going. A window already destroyed (closed by the user) is left alone.

@@ -124,6 +124,12 @@ void TComboBox::SetUp(const Building& building) {
   FitHeight(building.Scale(building.control.height), kComboVisibleEntries);
 }
 
+// The entries' height came with the new font; the selection field keeps the
+// height it was set to until set again.
+void TComboBox::Rescale(const Building& building, int) {
+  FitHeight(building.Scale(building.control.height), kComboVisibleEntries);
+}
+
 // The closed box is as high as its selection field and the frame around it;
 // the field's height follows the font unless set. Set it so that the box has
 // the designed height whatever the font's metrics and the system's frame.

@@ -81,6 +81,7 @@ class TComboBox : public TControl {
 
  protected:
   void SetUp(const Building& building) override;
+  void Rescale(const Building& building, int previousDpi) override;
 
  private:
   void FitHeight(int height, int visibleEntries);

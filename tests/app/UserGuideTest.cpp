@@ -1,13 +1,18 @@
 // What the user's guide in the download (packaging/README.txt) tells users
-// about searching, checked in the real window: other encodings, long lines,
-// letter case and blanks, and deleting the history files while it runs.
+// about searching, checked in the real window: other encodings, any file read
+// as text, long lines, search texts no line can hold, bytes matched inside
+// double-byte characters, letter case and blanks, names outside the code
+// page, picking and searching from the list, and the history files.
 // Japanese texts are written as their code page 932 bytes, with the text
 // above them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <string>
+#include <utility>
 
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -19,6 +24,7 @@ namespace {
 
 using test::ListCount;
 using test::ListRow;
+using test::TypeInto;
 
 class UserGuide : public test::WindowTest {
  protected:
@@ -94,6 +100,10 @@ TEST_F(UserGuide, LetterCaseWidthAndBlanks) {
       // "ＡＢＣ", "ABC"
       {"full-width against half-width", "\x82\x60\x82\x61\x82\x62", "ABC", false},
       {"half-width against full-width", "abc", "\x82\x81\x82\x82\x82\x83", false},
+      // "ⅰ" (IBM's code), "Ⅰ" (NEC's code)
+      {"Roman numerals", "\xfa\x40", "\x87\x54", true},
+      // "∵" (IBM's code), "∵" (the standard code)
+      {"two codes of one character", "\xfa\x5b", "\x81\xe6", true},
       {"a blank before", "hit here", " hit", false},
       {"a blank after", "a hit", "hit ", false},
       {"blanks inside the line", "a hit here", " hit ", true},
@@ -104,6 +114,180 @@ TEST_F(UserGuide, LetterCaseWidthAndBlanks) {
     root.WriteFile(folder + "/a.txt", c.line + "\r\n");
     EXPECT_EQ(Rows(c.search, root.PathOf(folder)).size(), c.found ? 1u : 0u) << c.name;
   }
+}
+
+// Any file is read as text: a Ctrl-Z byte ends it, a NUL byte ends its line's
+// text, a CR byte is dropped so that the bytes around it join.
+TEST_F(UserGuide, AnyFileIsReadAsText) {
+  test::TempFolder root;
+  struct Case {
+    const char* name;
+    std::string bytes, search;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"Ctrl-Z", "one hit\r\n\x1atwo hit\r\n", "hit", {"1:one hit"}},
+      {"NUL in the first line", std::string("hit\0more\r\nmore\r\n", 16), "more", {"2:more"}},
+      {"NUL before the text", std::string("x\0hit\r\nhit\r\n", 11), "hit", {"2:hit"}},
+      {"lone CR", "ab\rcd\r\n", "abcd", {"1:abcd"}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string folder = "c" + std::to_string(index++);
+    root.WriteFile(folder + "/a.bin", c.bytes);
+    EXPECT_EQ(Rows(c.search, root.PathOf(folder)), c.rows) << c.name;
+  }
+}
+
+// A line holding the search text several times is one row, and the count
+// in the status bar is the number of rows.
+TEST_F(UserGuide, ALineCountsOnceHoweverOftenItHoldsTheText) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit hit hit\r\nnone\r\nhithit\r\n");
+  EXPECT_EQ(Rows("hit", root.Path()), (std::vector<std::string>{"1:hit hit hit", "3:hithit"}));
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), "2" + test::kFound);
+}
+
+// A search text holding a CR or a Ctrl-Z, or a line feed before its end,
+// finds nothing and ends with a count of 0; the text before them is found. A
+// text copied with its line end comes into the search box from the clipboard
+// as it is, and finds nothing. (A text of more than 1023 bytes: the matcher's
+// test.)
+TEST_F(UserGuide, SearchTextsNoLineCanHold) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\r\nnext\r\n");
+  struct Case {
+    std::string text;
+    size_t rows;
+  };
+  const Case typed[] = {
+      {"hit", 1},
+      {"hit\x1a", 0},
+      {"hit\rnext", 0},
+      {"hit\nnext", 0},
+  };
+  for (const Case& c : typed) {
+    EXPECT_EQ(Rows(c.text, root.Path()).size(), c.rows) << c.text;
+    EXPECT_EQ(form_->StatusBar1->SimpleText(), std::to_string(c.rows) + test::kFound);
+  }
+  form_.reset();
+  test::SetClipboardText("hit\r\n");
+  OpenWindow();
+  ASSERT_EQ(form_->cmbFindText->Text(), "hit\r\n");
+  TypeInto(form_->cmbDir->Handle(), root.Path());
+  ClickStart();
+  EXPECT_EQ(ListCount(form_->ListView1->Handle()), 0);
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), "0" + test::kFound);
+}
+
+// Bytes are compared, not characters: a backslash is also the second byte of
+// "表" (95 5C) and "ソ" (83 5C).
+TEST_F(UserGuide, ABackslashIsFoundInsideDoubleByteCharacters) {
+  test::TempFolder root;
+  // "表示", "ソフト", "plain", "C:\dir"
+  root.WriteFile("a.txt", "\x95\x5c\x8e\xa6\r\n\x83\x5c\x83\x74\x83\x67\r\nplain\r\nC:\\dir\r\n");
+  EXPECT_EQ(
+      Rows("\\", root.Path()),
+      (std::vector<std::string>{"1:\x95\x5c\x8e\xa6", "2:\x83\x5c\x83\x74\x83\x67", "4:C:\\dir"}));
+}
+
+// The contents column leaves out blanks, tabs and control bytes at either
+// end of the line; the ideographic space (81 40) is a character and stays.
+TEST_F(UserGuide, ContentsShowNoBlanksAtEitherEnd) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "  \thit here \t \r\n\x81\x40hit\x81\x40\r\n");
+  EXPECT_EQ(Rows("hit", root.Path()),
+            (std::vector<std::string>{"1:hit here", "2:\x81\x40hit\x81\x40"}));
+}
+
+// Names with characters outside the code page reach the program with those
+// characters turned into "?": such files, and the files of such folders, are
+// not searched; the others are.
+TEST_F(UserGuide, NamesOutsideTheCodePageAreNotSearched) {
+  test::TempFolder root;
+  root.WriteFile("plain.txt", "hit\r\n");
+  const std::string base = root.Path();
+  std::wstring wideBase(base.size(), L'\0');
+  wideBase.resize(
+      static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, base.data(), static_cast<int>(base.size()),
+                                              wideBase.data(), static_cast<int>(wideBase.size()))));
+  // "한" (Hangul, not in code page 932)
+  const std::wstring file = wideBase + L"\xD55C.txt", folder = wideBase + L"\xD55C",
+                     inner = folder + L"\\a.txt";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  for (const std::wstring& path : {file, inner}) {
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(handle, "hit\r\n", 5, &written, nullptr);
+    CloseHandle(handle);
+  }
+  Search("hit", root.Path());
+  std::vector<std::string> paths;
+  for (int row = 0; row < ListCount(form_->ListView1->Handle()); ++row) {
+    paths.push_back(ListRow(form_->ListView1->Handle(), row)[0]);
+  }
+  EXPECT_EQ(paths, std::vector<std::string>{root.PathOf("plain.txt")});
+  DeleteFileW(inner.c_str());
+  RemoveDirectoryW(folder.c_str());
+  DeleteFileW(file.c_str());
+}
+
+// A row is picked by a click in its path column; a click in the other
+// columns picks none (there is no whole-row selection). Enter in the list
+// starts the search again rather than opening the row's file.
+TEST_F(UserGuide, PathColumnPicksARowAndEnterInTheListSearchesAgain) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\r\nhit again\r\n");
+  Search("hit", root.Path());
+  const HWND list = form_->ListView1->Handle();
+  ASSERT_EQ(ListCount(list), 2);
+  RECT second{};
+  second.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+  const int y = (second.top + second.bottom) / 2;
+  auto selected = [&] {
+    return static_cast<int>(
+        SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  };
+  auto clickAt = [&](int x) {
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    test::Pump();
+  };
+  // In the contents column (after 220 and 50 pixels of path and line number).
+  clickAt(300);
+  EXPECT_EQ(selected(), -1);
+  clickAt(30);
+  EXPECT_EQ(selected(), 1);
+
+  root.WriteFile("b.txt", "hit\r\n");
+  SetFocus(list);
+  test::PressKey(VK_RETURN);
+  EXPECT_EQ(ListCount(list), 3);
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), "3" + test::kFound);
+}
+
+// Each window keeps the history it loaded at its start and writes all of it
+// after each search: of two running at once, the last to search wins.
+TEST_F(UserGuide, OfTwoRunningCopiesTheLastToSearchWritesTheHistory) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "one two\r\n");
+  auto first = std::move(form_);
+  OpenWindow();  // the second, which loaded the same (empty) history
+  std::swap(first, form_);
+  Search("one", root.Path());
+  std::swap(first, form_);
+  Search("two", root.Path());
+  first.reset();
+  form_.reset();
+  OpenWindow();
+  std::vector<std::string> texts;
+  for (int i = 0; i < form_->cmbFindText->Items().Count(); ++i) {
+    texts.push_back(form_->cmbFindText->Items().Strings(i));
+  }
+  EXPECT_EQ(texts, std::vector<std::string>{"two"});
 }
 
 // The history lives in the window while it runs: files deleted meanwhile
