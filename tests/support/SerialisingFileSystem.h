@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,11 @@ class SerialisingFileSystem final : public FileSystem {
     std::lock_guard<std::mutex> lock(mutex_);
     Serve();
     return inner_.HasAttributes(path);
+  }
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Serve();
+    return inner_.IdentifyFolder(folder);
   }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     std::lock_guard<std::mutex> lock(mutex_);
