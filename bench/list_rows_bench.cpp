@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
   Application.SetTitle("Korvane Grep");
   korvane::TForm1 form;
   form.Show(SW_SHOWNORMAL);
+  // Every row holds the search text: each cell painted is a marked one.
+  form.MarkMatchesOf("VALUE", false);
   ProcessMessages();
   const double memoryBefore = MemoryMiB(false);
 
