@@ -1,6 +1,7 @@
 // Appends a million rows to the real result list, as a search run that finds
-// a million lines does, and reports the time per row and the memory it takes.
-// Runs under Wine or Windows: scripts/bench-list.
+// a million lines does, and reports the time per row and the memory it takes;
+// then pages through the list and jumps about in it, painting every time, and
+// reports the time per page. Runs under Wine or Windows: scripts/bench-list.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -37,6 +38,33 @@ void ProcessMessages() {
   }
 }
 
+// Pages down `pages` times from the top, then jumps `jumps` times to rows
+// spread over the whole list, painting the list after each step: the time per
+// step in milliseconds.
+struct ScrollTimes {
+  double perPage;
+  double perJump;
+};
+
+ScrollTimes Scroll(HWND list, int rows, int pages, int jumps) {
+  SendMessageA(list, LVM_ENSUREVISIBLE, 0, FALSE);
+  UpdateWindow(list);
+  const double start = Seconds();
+  for (int page = 0; page < pages; ++page) {
+    SendMessageA(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    UpdateWindow(list);
+  }
+  const double paged = Seconds();
+  for (int jump = 0; jump < jumps; ++jump) {
+    // A fixed stride through the rows, so that before and after visit the same ones.
+    const int row = static_cast<int>((static_cast<long long>(jump) * 7919 * 127) % rows);
+    SendMessageA(list, LVM_ENSUREVISIBLE, row, FALSE);
+    UpdateWindow(list);
+  }
+  const double jumped = Seconds();
+  return {(paged - start) * 1e3 / pages, (jumped - paged) * 1e3 / jumps};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +76,8 @@ int main(int argc, char** argv) {
   Application.SetTitle("Korvane Grep");
   korvane::TForm1 form;
   form.Show(SW_SHOWNORMAL);
+  // Every row holds the search text: each cell painted is a marked one.
+  form.MarkMatchesOf("VALUE", false);
   ProcessMessages();
   const double memoryBefore = MemoryMiB(false);
 
@@ -71,6 +101,9 @@ int main(int argc, char** argv) {
   UpdateWindow(form.ListView1->Handle());
   const double shown = Seconds();
   const double memoryAfter = MemoryMiB(false);
+  constexpr int kPages = 2000;
+  constexpr int kJumps = 1000;
+  const ScrollTimes scroll = Scroll(form.ListView1->Handle(), kRows, kPages, kJumps);
 
   std::printf("rows appended:             %d (%d files of %d rows)\n", kRows, kRows / kRowsPerFile,
               kRowsPerFile);
@@ -82,5 +115,7 @@ int main(int argc, char** argv) {
   std::printf("working set: %.1f MiB before, %.1f MiB after (%.1f bytes per row), peak %.1f MiB\n",
               memoryBefore, memoryAfter, (memoryAfter - memoryBefore) * 1048576.0 / kRows,
               MemoryMiB(true));
+  std::printf("page down and paint:       %.3f ms per page (%d pages)\n", scroll.perPage, kPages);
+  std::printf("jump to a row and paint:   %.3f ms per jump (%d jumps)\n", scroll.perJump, kJumps);
   return 0;
 }

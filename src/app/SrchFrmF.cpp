@@ -28,6 +28,9 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// The result list's column of the lines' texts, "内容".
+constexpr int kContentColumn = 2;
+
 // The window is disabled with the hourglass shown while it lives, and enabled
 // again with the default cursor and the focus where it was on every way out.
 class BusyWindow {
@@ -85,6 +88,10 @@ TForm1::TForm1()
     ListView1ContextPopup(sender, at);
   };
   ListView1->OnCopy = [this](TObject* sender) { ListView1Copy(sender); };
+  ListView1->SetTextMarks(
+      kContentColumn, [this](std::string_view text, uint8_t edges,
+                             std::vector<ui::TextRange>& marks) { FindMarks(text, edges, marks); });
+  ListView1->SetFullTextTips(kContentColumn);
   cmbFindText->OnChange = [this](TObject* sender) { cmbFindTextChange(sender); };
   OnShow = [this](TObject* sender) { FormShow(sender); };
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
@@ -147,10 +154,12 @@ void TForm1::OKBtnClick(TObject*) {
 }
 
 SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
-  BackgroundSearch search(*files_,
-                          FolderSearchInputs{folder, mask, cmbFindText->Text(),
-                                             CaseSenseCheck->Checked(), SubDirCheck->Checked()},
-                          AnsiCaseFolding(), DefaultSearchThreads());
+  const std::string searchText = cmbFindText->Text();
+  const bool caseSensitive = CaseSenseCheck->Checked();
+  BackgroundSearch search(
+      *files_, FolderSearchInputs{folder, mask, searchText, caseSensitive, SubDirCheck->Checked()},
+      AnsiCaseFolding(), DefaultSearchThreads());
+  MarkMatchesOf(searchText, caseSensitive);
   run_ = &search;
   struct EndOfRun {
     BackgroundSearch*& run;
@@ -162,8 +171,21 @@ SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mas
 void TForm1::SearchFile(const HitChunk& found) {
   for (size_t i = 0; i < found.Count(); ++i) {
     const SearchHit hit = found.Hit(i);
-    ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText);
+    ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText, hit.MatchEdges);
   }
+}
+
+void TForm1::MarkMatchesOf(const std::string& searchText, bool caseSensitive) {
+  marks_ = std::make_unique<MatchMarks>(searchText, caseSensitive, AnsiCaseFolding());
+  InvalidateRect(ListView1->Handle(), nullptr, FALSE);
+}
+
+// The engine finds the places, as the search found them; the list draws them.
+void TForm1::FindMarks(std::string_view text, uint8_t edges, std::vector<ui::TextRange>& marks) {
+  marks.clear();
+  if (!marks_) return;
+  marks_->Find(text, edges, found_);
+  for (const MarkRange& mark : found_) marks.push_back(ui::TextRange{mark.Begin, mark.End});
 }
 
 void TForm1::LoadHistory() {

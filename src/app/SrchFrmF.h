@@ -9,6 +9,7 @@
 #include "engine/FolderSearch.h"
 #include "engine/History.h"
 #include "engine/HitChunk.h"
+#include "engine/MatchMarks.h"
 #include "ui/Forms.h"
 
 namespace korvane {
@@ -77,6 +78,10 @@ class TForm1 : public ui::TForm {
   // The shell's file-drop message: a dropped folder goes into the folder box.
   void WMDropFiles(const ui::TMessage& message);
 
+  // From now on the rows' texts show the places of `searchText` marked, found
+  // as a search with that text and case flag finds them.
+  void MarkMatchesOf(const std::string& searchText, bool caseSensitive);
+
   void LoadHistory();
   void SaveHistory();
   void UpdateHistory(TComboBox* box);
@@ -86,11 +91,14 @@ class TForm1 : public ui::TForm {
   void LoadHistoryList(TComboBox& box, const char* fileName);
   void SaveHistoryList(TComboBox& box, const char* fileName);
   bool HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void FindMarks(std::string_view text, uint8_t edges, std::vector<ui::TextRange>& marks);
 
   std::unique_ptr<FileSystem> files_;
   std::unique_ptr<HistoryFiles> history_;
-  BackgroundSearch* run_ = nullptr;  // the search in progress, if any
-  bool closeAfterRun_ = false;       // a close request came during the run
+  BackgroundSearch* run_ = nullptr;    // the search in progress, if any
+  bool closeAfterRun_ = false;         // a close request came during the run
+  std::unique_ptr<MatchMarks> marks_;  // the places the rows show marked
+  std::vector<MarkRange> found_;       // of the cell being drawn
 };
 
 extern TForm1* Form1;

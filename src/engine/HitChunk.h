@@ -21,7 +21,8 @@ class HitChunk {
     }
     const size_t textOffset = Store(hit.LineText);
     entries_.push_back(Entry{hit.LineNumber, pathOffset_, pathLength_,
-                             static_cast<uint32_t>(hit.LineText.size()), textOffset});
+                             static_cast<uint32_t>(hit.LineText.size()), hit.MatchEdges,
+                             textOffset});
   }
 
   bool Empty() const { return entries_.empty(); }
@@ -32,7 +33,8 @@ class HitChunk {
   SearchHit Hit(size_t index) const {
     const Entry& entry = entries_[index];
     return SearchHit{PathOf(entry), entry.LineNumber,
-                     std::string_view(texts_.data() + entry.TextOffset, entry.TextLength)};
+                     std::string_view(texts_.data() + entry.TextOffset, entry.TextLength),
+                     static_cast<uint8_t>(entry.MatchEdges)};
   }
 
  private:
@@ -40,7 +42,8 @@ class HitChunk {
     int64_t LineNumber;
     size_t PathOffset;
     uint32_t PathLength;
-    uint32_t TextLength;
+    uint32_t TextLength : 30;  // a piece's text is at most 1023 bytes
+    uint32_t MatchEdges : 2;
     size_t TextOffset;
   };
 

@@ -4,6 +4,7 @@
 
 #include "ByteLoops.h"
 #include "ByteText.h"
+#include "MatchMarks.h"
 #include "Pieces.h"
 
 namespace korvane {
@@ -100,7 +101,9 @@ void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const s
 
 void LineScanner::Report(const char* piece, size_t pieceLength, int64_t number,
                          const std::string& path, HitSink& sink) {
-  sink.Add(SearchHit{path, number, TrimBlanksAndControls({piece, pieceLength})});
+  const std::string_view kept(piece, pieceLength);
+  const std::string_view text = TrimBlanksAndControls(kept);
+  sink.Add(SearchHit{path, number, text, TrimmedEdges(matcher_.Pattern(), kept, text)});
 }
 
 }  // namespace korvane

@@ -29,6 +29,8 @@ class Matcher {
   // An empty search text: every piece holds it.
   bool MatchesEveryPiece() const { return pattern_.empty(); }
   size_t Length() const { return pattern_.size(); }
+  // The search text as it is looked for (lower-cased when case is ignored).
+  std::string_view Pattern() const { return pattern_; }
   // CR LF is left as read when the search text holds no LF: it is then found
   // in such text exactly where it is found with the CRs gone, and the pieces
   // end in the same places (see Pieces.h).

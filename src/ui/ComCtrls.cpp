@@ -20,12 +20,14 @@ constexpr UINT_PTR kSubclassId = 1;
 
 }  // namespace
 
-void TListItems::Add(std::string_view caption, std::string_view first, std::string_view second) {
-  view_.rows_.Add(caption, first, second);
+void TListItems::Add(std::string_view caption, std::string_view first, std::string_view second,
+                     uint8_t tag) {
+  view_.rows_.Add(caption, first, second, tag);
   view_.ScheduleSync();
 }
 
 void TListItems::Clear() {
+  view_.HideTip();
   view_.rows_.Clear();
   Send(view_.Handle(), LVM_DELETEALLITEMS);
   view_.shownCount_ = 0;
@@ -98,6 +100,7 @@ LRESULT CALLBACK TListView::SubclassProc(HWND window, UINT message, WPARAM wPara
     list.SyncCount();
     return 0;
   }
+  if (list.WatchForTip(message, wParam, lParam)) return 0;
   // No error may cross the control's window procedure: shown here, as the
   // form shows those of its own handlers.
   try {
@@ -190,7 +193,9 @@ void TListView::SyncCount() {
 }
 
 LRESULT TListView::Notify(const NMHDR& header) {
-  if (header.code == LVN_GETDISPINFOA) {
+  if (header.code == NM_CUSTOMDRAW) {
+    return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header)));
+  } else if (header.code == LVN_GETDISPINFOA) {
     auto& info = reinterpret_cast<NMLVDISPINFOA&>(const_cast<NMHDR&>(header));
     LVITEMA& item = info.item;
     if ((item.mask & LVIF_TEXT) && item.iItem >= 0 &&

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Control.h"
 #include "RowStore.h"
@@ -16,6 +17,17 @@
 namespace korvane::ui {
 
 class TListView;
+
+// A part of a cell's text: bytes [begin, end).
+struct TextRange {
+  size_t begin;
+  size_t end;
+};
+
+// Fills `marks` with the parts of a row's text to draw marked, in order and
+// apart, each whole characters; `tag` is what the row was added with.
+using TextMarkFinder =
+    std::function<void(std::string_view text, uint8_t tag, std::vector<TextRange>& marks)>;
 
 // One row of a list view, read-only.
 class TListItem {
@@ -33,8 +45,10 @@ class TListItem {
 class TListItems {
  public:
   explicit TListItems(TListView& view) : view_(view) {}
-  // Appends a row: its caption and the texts of its two further columns.
-  void Add(std::string_view caption, std::string_view first, std::string_view second);
+  // Appends a row: its caption and the texts of its two further columns, and
+  // a tag for the owner's text marks (see TListView::SetTextMarks).
+  void Add(std::string_view caption, std::string_view first, std::string_view second,
+           uint8_t tag = 0);
   void Clear();
   size_t Count() const;
   TListItem Item(size_t index) const;
@@ -64,6 +78,13 @@ class TListView : public TControl {
   TNotifyEvent OnCopy;
   TListItems& Items() { return items_; }
   std::optional<TListItem> Selected() const;
+
+  // The parts of column `column`'s texts that `finder` names are drawn
+  // marked; it is asked only for the cells being painted.
+  void SetTextMarks(int column, TextMarkFinder finder);
+  // Resting the mouse on a cell of column `column` whose text does not fit
+  // shows the whole text in a tip.
+  void SetFullTextTips(int column);
 
   LRESULT Notify(const NMHDR& header) override;
   void FormEnabled() override { SyncCount(); }
@@ -96,6 +117,23 @@ class TListView : public TControl {
   POINT KeyboardMenuPoint() const;
   LRESULT FindRow(std::string_view text, UINT flags, int start) const;
 
+  // Marked text (ListViewMarks.cpp).
+  LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
+  bool DrawMarkedCell(const NMLVCUSTOMDRAW& draw);
+
+  // Tips (ListViewTips.cpp).
+  struct Cell {
+    int row = -1;
+    int column = -1;
+  };
+  class MeasuringDC;
+  // True when the message was the tip's own (its timer).
+  bool WatchForTip(UINT message, WPARAM wParam, LPARAM lParam);
+  Cell CellAt(POINT point) const;
+  void ShowTip(Cell cell);
+  void HideTip();
+  TOOLINFOA TipTool(char* text) const;
+
   RowStore rows_;
   size_t shownCount_ = 0;
   int columnCount_ = 0;
@@ -103,6 +141,14 @@ class TListView : public TControl {
   bool subclassed_ = false;
   bool shiftF10Down_ = false;  // its release is the menu's, not the system's
   std::string display_;        // text handed to the control for one cell
+  int markedColumn_ = -1;
+  TextMarkFinder markFinder_;
+  std::vector<TextRange> marks_;  // of the cell being drawn
+  int tipColumn_ = -1;
+  HWND tip_ = nullptr;  // the tooltip, owned by the list and destroyed with it
+  Cell tipCell_;        // the cell under the mouse
+  bool tipLeaveTracked_ = false;
+  std::string tipText_;
   TListItems items_;
 };
 

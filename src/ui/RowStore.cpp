@@ -25,7 +25,8 @@ const char* RowStore::Store(std::string_view a, std::string_view b) {
   return target;
 }
 
-void RowStore::Add(std::string_view caption, std::string_view first, std::string_view second) {
+void RowStore::Add(std::string_view caption, std::string_view first, std::string_view second,
+                   uint8_t tag) {
   if (captions_.empty() ||
       std::string_view(captions_.back().data, captions_.back().length) != caption) {
     captions_.push_back(Text{Store(caption, {}), static_cast<uint32_t>(caption.size()),
@@ -33,7 +34,7 @@ void RowStore::Add(std::string_view caption, std::string_view first, std::string
   }
   rows_.push_back(Row{static_cast<uint32_t>(captions_.size() - 1),
                       static_cast<uint32_t>(first.size()), static_cast<uint32_t>(second.size()),
-                      Store(first, second)});
+                      tag, Store(first, second)});
 }
 
 void RowStore::Clear() {

@@ -14,13 +14,17 @@ namespace korvane::ui {
 
 class RowStore {
  public:
-  void Add(std::string_view caption, std::string_view first, std::string_view second);
+  // `tag` is a few bits the rows' owner keeps with the row (what it needs to
+  // draw the row); it costs no memory.
+  void Add(std::string_view caption, std::string_view first, std::string_view second,
+           uint8_t tag = 0);
   void Clear();
   size_t Count() const { return rows_.size(); }
 
   std::string_view Caption(size_t row) const;
   // Sub-item 0 or 1: the row's second and third column.
   std::string_view SubItem(size_t row, int index) const;
+  uint8_t Tag(size_t row) const { return rows_[row].tag; }
 
   // Rows `first` to `last` (not included) as text: the three columns
   // separated by tabs, every row followed by `lineEnd`. TextSize is the
@@ -47,8 +51,10 @@ class RowStore {
     uint32_t caption;  // index into captions_
     uint32_t firstLength;
     uint32_t secondLength;
+    uint8_t tag;        // in what would be padding before the pointer
     const char* texts;  // first then second, back to back
   };
+  static_assert(sizeof(void*) != 8 || sizeof(Row) == 24, "a row stays 24 bytes");
 
   const char* Store(std::string_view a, std::string_view b);
 

@@ -10,7 +10,7 @@ TEST(RowStore, KeepsEveryRowWholeAndInOrder) {
   const std::string longText(600000, 'x');  // longer than a quarter chunk
   rows.Add("C:\\a.txt", "1", "first");
   rows.Add("C:\\a.txt", "2", "");
-  rows.Add("C:\\b.txt", "7", longText);
+  rows.Add("C:\\b.txt", "7", longText, 3);
   rows.Add("C:\\a.txt", "3", "again");
   for (int i = 0; i < 100000; ++i)
     rows.Add("C:\\many.txt", std::to_string(i + 1), "line " + std::to_string(i));
@@ -21,6 +21,9 @@ TEST(RowStore, KeepsEveryRowWholeAndInOrder) {
   EXPECT_EQ(rows.SubItem(1, 1), "");
   EXPECT_EQ(rows.Caption(2), "C:\\b.txt");
   EXPECT_EQ(rows.SubItem(2, 1), longText);
+  // The owner's tag, kept with its row.
+  EXPECT_EQ(rows.Tag(2), 3);
+  EXPECT_EQ(rows.Tag(3), 0);
   EXPECT_EQ(rows.Caption(3), "C:\\a.txt");
   EXPECT_EQ(rows.SubItem(3, 1), "again");
   EXPECT_EQ(rows.Caption(100003), "C:\\many.txt");
