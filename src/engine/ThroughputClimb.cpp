@@ -29,7 +29,6 @@ ThroughputClimb::ThroughputClimb(unsigned start, unsigned most) {
   levels_ = Levels(start, most);
   index_ =
       static_cast<unsigned>(std::find(levels_.begin(), levels_.end(), start) - levels_.begin());
-  rates_.assign(levels_.size(), 0.0);
 }
 
 double ThroughputClimb::Margin() const {
@@ -71,7 +70,6 @@ bool ThroughputClimb::Finished(Time now, uint64_t bytes) {
 }
 
 void ThroughputClimb::Decide(double rate) {
-  rates_[index_] = rate;
   switch (probe_) {
     case Probe::None:
       return Settle(rate);

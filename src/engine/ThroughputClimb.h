@@ -64,7 +64,6 @@ class ThroughputClimb {
 
   std::vector<unsigned> levels_;
   unsigned index_ = 0;
-  std::vector<double> rates_;  // the last rate measured at each level, 0 if none
 
   // The interval being measured.
   unsigned skip_ = 0;  // files still to finish that started before the level was set
