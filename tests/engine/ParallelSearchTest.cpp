@@ -72,13 +72,17 @@ TEST(ParallelSearch, AnotherThreadOpensTheNextFileWhileTheFirstIsStillOpening) {
   });
 }
 
-// The threads of this process now, where the system tells; 0 elsewhere.
+// The threads of this process now, where the system tells (Linux); 0
+// elsewhere. (Under Wine the same path reaches a file that says nothing of
+// the Windows program.)
 int ThreadsOfThisProcess() {
+#if defined(__linux__)
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
   }
+#endif
   return 0;
 }
 
