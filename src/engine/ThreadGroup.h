@@ -21,7 +21,6 @@ class ThreadGroup {
   void Start(Body&& body) {
     threads_.emplace_back(std::forward<Body>(body));
   }
-  size_t Started() const { return threads_.size(); }
   void JoinAll() {
     for (std::thread& thread : threads_) {
       if (thread.joinable()) thread.join();

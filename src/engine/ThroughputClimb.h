@@ -52,11 +52,12 @@ class ThroughputClimb {
 
   // The intervals measured so far.
   unsigned Intervals() const { return intervals_; }
-  // The relative difference now taken for noise.
-  double Margin() const;
 
  private:
   enum class Probe { None, Up, Down };
+
+  // The relative difference now taken for more than noise.
+  double Margin() const;
 
   void Decide(double rate);
   void Settle(double rate);
