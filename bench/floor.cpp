@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/FolderSearch.h"
+#include "engine/search/FolderSearch.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CodePage.h"
-#include "engine/FolderSpec.h"
+#include "engine/codepage/CodePage.h"
+#include "engine/folders/FolderSpec.h"
 
 namespace {
 

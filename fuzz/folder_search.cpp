@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FolderSearch.h"
+#include "engine/search/FolderSearch.h"
 #include "support/Foldings.h"
 #include "support/MemoryTree.h"
 #include "support/RecordingSink.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/History.h"
+#include "engine/history/History.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/LineScanner.h"
-#include "engine/SimdLevel.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/simd/SimdLevel.h"
 #include "support/Foldings.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"

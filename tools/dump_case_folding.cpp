@@ -1,5 +1,5 @@
 // Writes the lower-casing that this system builds for its ANSI code page (from
-// CharLowerBuffA) as the data of src/engine/CodePage932Lower.inc, so that the
+// CharLowerBuffA) as the data of src/engine/codepage/CodePage932Lower.inc, so that the
 // native build can fold as a Japanese Windows does. Run it under Wine with
 // code page 932: scripts/make-cp932-table.
 #include <windows.h>

@@ -15,7 +15,7 @@
 //
 // On Windows the letter case is the system's (CharLowerBuffA). Elsewhere A-Z
 // only, unless KORVANE_CODE_PAGE=932 is set: then as a Japanese Windows
-// system lower-cases (the table in src/engine/CodePage932Lower.inc).
+// system lower-cases (the table in src/engine/codepage/CodePage932Lower.inc).
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -31,10 +31,10 @@
 #include <io.h>
 #endif
 
-#include "engine/CodePage932Folding.h"
-#include "engine/FolderSearch.h"
-#include "engine/FolderSpec.h"
-#include "engine/HitSink.h"
+#include "engine/codepage/CodePage932Folding.h"
+#include "engine/folders/FolderSpec.h"
+#include "engine/hits/HitSink.h"
+#include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "support/DelayingFileSystem.h"
 

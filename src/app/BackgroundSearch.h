@@ -11,8 +11,8 @@
 #include <functional>
 #include <thread>
 
-#include "engine/FolderSearch.h"
-#include "engine/HitQueue.h"
+#include "engine/hits/HitQueue.h"
+#include "engine/search/FolderSearch.h"
 
 namespace korvane {
 

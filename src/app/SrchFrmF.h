@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/FileSystem.h"
-#include "engine/FolderSearch.h"
-#include "engine/History.h"
-#include "engine/HitChunk.h"
-#include "engine/MatchMarks.h"
+#include "engine/folders/FileSystem.h"
+#include "engine/history/History.h"
+#include "engine/hits/HitChunk.h"
+#include "engine/scan/MatchMarks.h"
+#include "engine/search/FolderSearch.h"
 #include "ui/Forms.h"
 
 namespace korvane {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "AppTexts.h"
-#include "engine/MessageText.h"
+#include "engine/texts/MessageText.h"
 #include "platform/Platform.h"
 #include "ui/Application.h"
 

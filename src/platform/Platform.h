@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "engine/CaseFolding.h"
-#include "engine/CodePage.h"
-#include "engine/FileSystem.h"
-#include "engine/History.h"
+#include "engine/codepage/CaseFolding.h"
+#include "engine/codepage/CodePage.h"
+#include "engine/folders/FileSystem.h"
+#include "engine/history/History.h"
 
 namespace korvane {
 

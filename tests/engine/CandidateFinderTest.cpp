@@ -1,4 +1,4 @@
-#include "engine/CandidateFinder.h"
+#include "engine/find/CandidateFinder.h"
 
 #include <gtest/gtest.h>
 

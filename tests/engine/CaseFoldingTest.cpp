@@ -1,10 +1,10 @@
-#include "engine/CaseFolding.h"
+#include "engine/codepage/CaseFolding.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/CodePage932Folding.h"
+#include "engine/codepage/CodePage932Folding.h"
 #include "support/ReferenceFolding.h"
 
 namespace korvane {

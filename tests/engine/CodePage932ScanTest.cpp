@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "engine/LineScanner.h"
+#include "engine/scan/LineScanner.h"
 #include "support/Foldings.h"
 #include "support/ReferenceScan.h"
 #include "support/ScannerConfigurations.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/CandidateFinder.h"
-#include "engine/SubstringFinder.h"
+#include "engine/find/CandidateFinder.h"
+#include "engine/find/SubstringFinder.h"
 #include "support/Foldings.h"
 #include "support/LoopLevels.h"
 

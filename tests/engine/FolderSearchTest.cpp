@@ -2,7 +2,7 @@
 // those of a plain walk and scan, byte for byte and in order, whatever the
 // files hold and however small the room ahead of the delivery; stops and
 // errors end the search with every file and enumeration closed.
-#include "engine/FolderSearch.h"
+#include "engine/search/FolderSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/LineScanner.h"
+#include "engine/scan/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
 #include "support/MemoryTree.h"

@@ -1,4 +1,4 @@
-#include "engine/FolderSpec.h"
+#include "engine/folders/FolderSpec.h"
 
 #include <gtest/gtest.h>
 

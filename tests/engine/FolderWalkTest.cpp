@@ -1,4 +1,4 @@
-#include "engine/FolderWalk.h"
+#include "engine/folders/FolderWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/FolderSpec.h"
+#include "engine/folders/FolderSpec.h"
 #include "platform/Platform.h"
 #include "support/TempFolder.h"
 

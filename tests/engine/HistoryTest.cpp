@@ -1,8 +1,8 @@
-#include "engine/History.h"
+#include "engine/history/History.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/MessageText.h"
+#include "engine/texts/MessageText.h"
 
 namespace korvane {
 namespace {

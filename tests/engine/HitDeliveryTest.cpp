@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/CaseFolding.h"
-#include "engine/FolderSearch.h"
-#include "engine/HitChunk.h"
-#include "engine/LineScanner.h"
+#include "engine/codepage/CaseFolding.h"
+#include "engine/hits/HitChunk.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"

@@ -1,7 +1,7 @@
 // The hand-over from the search's thread to the window's: hits come out in
 // the order they went in, chunks come out whole, a full queue holds the search
 // back, and a stopped search is no longer held.
-#include "engine/HitQueue.h"
+#include "engine/hits/HitQueue.h"
 
 #include <gtest/gtest.h>
 

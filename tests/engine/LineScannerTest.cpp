@@ -1,11 +1,11 @@
-#include "engine/LineScanner.h"
+#include "engine/scan/LineScanner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "engine/SubstringFinder.h"
+#include "engine/find/SubstringFinder.h"
 #include "support/Foldings.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"

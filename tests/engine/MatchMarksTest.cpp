@@ -1,7 +1,7 @@
 // The places of the search text that the result list marks in a row's text:
 // exactly those the search found in the piece, as far as they show in the
 // trimmed text, in whole characters.
-#include "engine/MatchMarks.h"
+#include "engine/scan/MatchMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ByteText.h"
-#include "engine/LineScanner.h"
-#include "engine/Matcher.h"
+#include "engine/find/Matcher.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/texts/ByteText.h"
 #include "support/Foldings.h"
 #include "support/MemoryFileSystem.h"
 

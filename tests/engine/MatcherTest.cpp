@@ -1,7 +1,7 @@
 // The search text as prepared once for a whole search: what it tells the
 // scanner before any file is read, and that one matcher shared by scanners
 // on several threads gives each the rows of the plain reference scan.
-#include "engine/Matcher.h"
+#include "engine/find/Matcher.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/LineScanner.h"
-#include "engine/Pieces.h"
+#include "engine/pieces/Pieces.h"
+#include "engine/scan/LineScanner.h"
 #include "support/Foldings.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"

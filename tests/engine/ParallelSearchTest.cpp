@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/CaseFolding.h"
-#include "engine/FolderSearch.h"
+#include "engine/codepage/CaseFolding.h"
+#include "engine/search/FolderSearch.h"
 #include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
 #include "support/SearchConfigurations.h"

@@ -1,4 +1,4 @@
-#include "engine/SimdLevel.h"
+#include "engine/simd/SimdLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "engine/FolderSearch.h"
+#include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
 #include "support/DelayingFileSystem.h"

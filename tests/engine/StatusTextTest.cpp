@@ -1,4 +1,4 @@
-#include "engine/StatusText.h"
+#include "engine/texts/StatusText.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ThroughputClimb.h"
+#include "engine/flight/ThroughputClimb.h"
 
 namespace korvane {
 namespace {

@@ -17,8 +17,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <functional>
 #include <map>
 
-#include "engine/FolderWalk.h"
-#include "engine/LineScanner.h"
+#include "engine/folders/FolderWalk.h"
+#include "engine/scan/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/SearchRun.h"
 #include "support/TempFolder.h"

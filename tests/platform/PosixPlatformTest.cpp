@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/FolderSearch.h"
-#include "engine/FolderWalk.h"
-#include "engine/LineScanner.h"
+#include "engine/folders/FolderWalk.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "platform/posix/WildcardMatch.h"
 #include "support/RecordingSink.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CodePage932Folding.h"
+#include "engine/codepage/CodePage932Folding.h"
 #include "platform/Platform.h"
 #include "support/TempFolder.h"
 

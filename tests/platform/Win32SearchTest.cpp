@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/FolderSpec.h"
-#include "engine/FolderWalk.h"
-#include "engine/LineScanner.h"
+#include "engine/folders/FolderSpec.h"
+#include "engine/folders/FolderWalk.h"
+#include "engine/scan/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/SearchRun.h"
 #include "support/TempFolder.h"

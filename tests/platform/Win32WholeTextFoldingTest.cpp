@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/CodePage932Folding.h"
-#include "engine/LineScanner.h"
+#include "engine/codepage/CodePage932Folding.h"
+#include "engine/scan/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/Foldings.h"
 #include "support/ReferenceScan.h"

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/FileSystem.h"
+#include "engine/folders/FileSystem.h"
 
 namespace korvane::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/FileSystem.h"
+#include "engine/folders/FileSystem.h"
 
 namespace korvane::test {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ReferenceFolding.h"
-#include "engine/CaseFolding.h"
-#include "engine/CodePage932Folding.h"
+#include "engine/codepage/CaseFolding.h"
+#include "engine/codepage/CodePage932Folding.h"
 
 namespace korvane::test {
 

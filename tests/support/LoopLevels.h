@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SimdLevel.h"
+#include "engine/simd/SimdLevel.h"
 
 namespace korvane::test {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "engine/FileSystem.h"
+#include "engine/folders/FileSystem.h"
 
 namespace korvane::test {
 

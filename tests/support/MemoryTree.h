@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/FileSystem.h"
+#include "engine/folders/FileSystem.h"
 
 namespace korvane::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/HitSink.h"
-#include "engine/StopRequest.h"
+#include "engine/hits/HitSink.h"
+#include "engine/threads/StopRequest.h"
 
 namespace korvane::test {
 

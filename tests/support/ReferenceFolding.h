@@ -72,7 +72,7 @@ inline const ReferenceFolding& CodePage932Reference() {
     for (int b = 0; b < 256; ++b) f.single[b] = static_cast<unsigned char>(b);
 #define KORVANE_LOWER_BYTE(byte, lower) f.single[byte] = lower;
 #define KORVANE_LOWER_PAIR(character, lower) f.pairs[character] = lower;
-#include "engine/CodePage932Lower.inc"
+#include "engine/codepage/CodePage932Lower.inc"
 #undef KORVANE_LOWER_BYTE
 #undef KORVANE_LOWER_PAIR
     return f;

@@ -16,8 +16,8 @@
 #include "RecordingSink.h"
 #include "ReferenceFolding.h"
 #include "ReferenceScan.h"
-#include "engine/FileSystem.h"
-#include "engine/SearchTypes.h"
+#include "engine/folders/FileSystem.h"
+#include "engine/search/SearchTypes.h"
 
 namespace korvane::test {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/LineScanner.h"
+#include "engine/scan/LineScanner.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LineScanner.h"
+#include "engine/scan/LineScanner.h"
 #include "support/LabelledRun.h"
 #include "support/LoopLevels.h"
 #include "support/ScanOneFile.h"

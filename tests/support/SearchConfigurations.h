@@ -14,8 +14,8 @@
 #include "RecordingSink.h"
 #include "ReferenceFolding.h"
 #include "ReferenceSearch.h"
-#include "engine/FileSystem.h"
-#include "engine/SearchTypes.h"
+#include "engine/folders/FileSystem.h"
+#include "engine/search/SearchTypes.h"
 #include "platform/Platform.h"
 
 namespace korvane::test {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "RecordingSink.h"
-#include "engine/FolderSpec.h"
-#include "engine/FolderWalk.h"
-#include "engine/LineScanner.h"
+#include "engine/folders/FolderSpec.h"
+#include "engine/folders/FolderWalk.h"
+#include "engine/scan/LineScanner.h"
 #include "platform/Platform.h"
 
 namespace korvane::test {

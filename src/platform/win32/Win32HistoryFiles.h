@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "engine/History.h"
+#include "engine/history/History.h"
 
 namespace korvane {
 

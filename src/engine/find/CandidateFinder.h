@@ -1,0 +1,46 @@
+// Finds, in text that is not lower-cased, the places where a lower-cased
+// search text may stand once the text is lower-cased: a byte of the text is
+// accepted at an offset of the search text when some character holding it
+// lower-cases to the search text's byte there. A place found is a candidate;
+// whether the piece around it holds the search text is decided by folding the
+// piece. Two of the search text's rarest byte sets are tested many positions
+// at a time, the rest only there.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "engine/codepage/CaseFolding.h"
+
+namespace korvane {
+
+class CandidateFinder {
+ public:
+  // Up to this many bytes per filter position are compared in the vector loops.
+  static constexpr size_t kMaxSetSize = 4;
+
+  // `foldedNeedle` is not empty and lower-cased by `folding`, which must
+  // outlive the finder.
+  CandidateFinder(std::string foldedNeedle, const CaseFolding& folding);
+
+  // The first candidate at or after `from` in [haystack, haystack + length),
+  // the whole needle fitting before the end, or npos.
+  size_t Find(const char* haystack, size_t length, size_t from) const;
+
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  struct FilterByte {
+    size_t offset = 0;
+    std::array<unsigned char, kMaxSetSize> bytes{};  // unused places repeat the first
+  };
+
+ private:
+  std::string needle_;
+  const CaseFolding& folding_;
+  bool impossible_ = false;    // no text lower-cases to the needle
+  bool vectorFilter_ = false;  // false when no position has a small enough set
+  FilterByte first_, second_;
+};
+
+}  // namespace korvane

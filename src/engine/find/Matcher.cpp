@@ -1,0 +1,72 @@
+#include "engine/find/Matcher.h"
+
+#include <algorithm>
+
+#include "engine/pieces/Pieces.h"
+#include "engine/texts/ByteText.h"
+
+namespace korvane {
+namespace {
+
+std::string PreparePattern(std::string_view searchText, bool caseSensitive,
+                           const CaseFolding& folding) {
+  const std::string_view text = UpToFirstNul(searchText);
+  return caseSensitive ? std::string(text) : folding.Fold(text);
+}
+
+// A piece holds no CR and no Ctrl-Z, at most one line feed (its last byte),
+// and at most kMaxPieceLength bytes.
+bool PieceCanHold(std::string_view pattern) {
+  const size_t lineFeed = pattern.find('\n');
+  return pattern.size() <= kMaxPieceLength && pattern.find('\r') == pattern.npos &&
+         pattern.find(kCtrlZ) == pattern.npos &&
+         (lineFeed == pattern.npos || lineFeed == pattern.size() - 1);
+}
+
+}  // namespace
+
+Matcher::Matcher(std::string_view searchText, bool caseSensitive, const CaseFolding& folding)
+    : folding_(folding),
+      pattern_(PreparePattern(searchText, caseSensitive, folding)),
+      canMatch_(PieceCanHold(pattern_)),
+      keepLineEndCRs_(pattern_.find('\n') == std::string::npos) {
+  if (!canMatch_ || pattern_.empty()) return;
+  if (caseSensitive || folding.IsAsciiLettersOnly()) {
+    finder_.emplace(pattern_, !caseSensitive);
+  } else {
+    candidates_.emplace(pattern_, folding);
+  }
+}
+
+size_t Matcher::Find(const char* text, size_t length, size_t from) const {
+  const size_t at =
+      candidates_ ? candidates_->Find(text, length, from) : finder_->Find(text, length, from);
+  return at == SubstringFinder::npos ? npos : at;
+}
+
+bool Matcher::HoldsAt(const char* piece, size_t pieceLength, size_t offset,
+                      std::string& scratch) const {
+  // A place that runs over the cut of a long line is not in this piece.
+  if (offset + pattern_.size() > pieceLength) return false;
+  return !candidates_ || FoldsIntoPattern(piece, pieceLength, offset, scratch);
+}
+
+bool Matcher::FoldsIntoPattern(const char* piece, size_t pieceLength, size_t offset,
+                               std::string& scratch) const {
+  // Characters start at the piece's start and after every byte that cannot
+  // begin a double-byte character: such a byte is a character of its own or
+  // ends one. So the folding can start at the last such byte before `offset`
+  // and give what the piece folded as a whole gives from there on.
+  const CodePage& characters = folding_.Characters();
+  size_t start = offset;
+  while (start > 0 && characters.IsLeadByte(static_cast<unsigned char>(piece[start - 1]))) --start;
+  // The place's last byte may begin a character that the piece goes on with:
+  // folded as a whole, that character can change the byte, so the folding
+  // takes in the byte after it as well.
+  const size_t end = std::min(offset + pattern_.size() + 1, pieceLength);
+  scratch.resize(end - start);
+  folding_.FoldPieces(piece + start, end - start, scratch.data());
+  return std::string_view(scratch).substr(offset - start, pattern_.size()) == pattern_;
+}
+
+}  // namespace korvane

@@ -1,0 +1,61 @@
+// How many files a search has open and being read at once, and which of
+// them may use a processor. Workers ask before they take a file and report
+// each file they finish; the number allowed follows what finishes per second
+// (ThroughputClimb), or stays where the search fixed it. However many files
+// are in flight, no more of them are scanned at once than there are scanning
+// threads: a worker holds a turn to scan only between its reads. (Turns are
+// shared only while more files than threads are allowed, so that a search
+// from memory takes no lock per read; the few files opened before the
+// number rose above the threads finish without.)
+//
+// Not thread-safe but for its turns: the search calls it under its own lock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "engine/flight/ThroughputClimb.h"
+#include "engine/threads/ScanTurns.h"
+
+namespace korvane {
+
+class FilesInFlight {
+ public:
+  // Up to `most` files in flight, scanned on `threads`; `fixed` keeps `most`
+  // in flight whatever it gains.
+  FilesInFlight(unsigned threads, unsigned most, bool fixed);
+
+  // The most files that can ever be in flight: the most workers needed.
+  unsigned Most() const { return most_; }
+  // The files allowed in flight now.
+  unsigned Limit() const { return climb_ ? climb_->Limit() : most_; }
+  unsigned Open() const { return open_; }
+  bool MayOpen() const { return open_ < Limit(); }
+
+  void Opened() { ++open_; }
+  // A file has been scanned to its end (or to an error) after reading
+  // `bytes`. True when more files are allowed in flight than before.
+  bool Finished(uint64_t bytes);
+
+  // The turns to scan that a file opened now shares, to be taken and given
+  // by its worker; null while no more files are allowed in flight than there
+  // are scanning threads (every worker then scans when it likes).
+  ScanTurns* TurnsNow() { return turns_ && Limit() > threads_ ? &*turns_ : nullptr; }
+  // Wakes every worker waiting for a turn, and hands out none any more.
+  void CloseTurns() {
+    if (turns_) turns_->Close();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  const unsigned threads_;
+  const unsigned most_;
+  const Clock::time_point start_ = Clock::now();
+  std::optional<ThroughputClimb> climb_;  // none when the number is fixed
+  std::optional<ScanTurns> turns_;
+  unsigned open_ = 0;
+};
+
+}  // namespace korvane

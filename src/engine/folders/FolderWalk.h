@@ -1,0 +1,41 @@
+// Walks a folder, and optionally every folder below it, depth-first, handing
+// each file whose name matches the mask to a visitor. A link or a junction to
+// a folder on the way down (the same folder, whatever the path) is not
+// entered: the walk always ends.
+#pragma once
+
+#include <string>
+
+#include "engine/folders/FileSystem.h"
+
+namespace korvane {
+
+class WalkVisitor {
+ public:
+  virtual ~WalkVisitor() = default;
+  // A file to scan: the folder as passed in, followed by the entry's name.
+  virtual void SearchFile(const std::string& path) = 0;
+  // Called once for every entry of a subfolder pass, after stepping to the next
+  // entry.
+  virtual void AfterSubfolderEntry() {}
+};
+
+class FolderWalk {
+ public:
+  FolderWalk(FileSystem& fileSystem, bool includeSubfolders, WalkVisitor& visitor)
+      : fileSystem_(fileSystem), includeSubfolders_(includeSubfolders), visitor_(visitor) {}
+
+  // `folder` ends in a backslash. Errors thrown by the visitor end the walk and
+  // pass through; every enumeration still open is closed on the way out.
+  void Walk(const std::string& folder, const std::string& mask);
+
+ private:
+  void ScanFiles(const std::string& folder, const std::string& mask);
+
+  FileSystem& fileSystem_;
+  const bool includeSubfolders_;
+  WalkVisitor& visitor_;
+  std::string filePath_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,109 @@
+#include "engine/scan/LineScanner.h"
+
+#include <cstring>
+
+#include "engine/pieces/ByteLoops.h"
+#include "engine/pieces/Pieces.h"
+#include "engine/scan/MatchMarks.h"
+#include "engine/texts/ByteText.h"
+
+namespace korvane {
+LineScanner::LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize)
+    : fileSystem_(fileSystem), matcher_(matcher), blockSize_(blockSize == 0 ? 1 : blockSize) {}
+
+LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
+                         const CaseFolding& folding, size_t blockSize)
+    : fileSystem_(fileSystem),
+      ownMatcher_(std::make_unique<Matcher>(searchText, caseSensitive, folding)),
+      matcher_(*ownMatcher_),
+      blockSize_(blockSize == 0 ? 1 : blockSize) {}
+
+void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
+  if (!matcher_.CanMatch()) return;
+  std::unique_ptr<InputFile> file = fileSystem_.OpenForReading(path);
+  if (!file) return;
+
+  // Room for one block after the carried start of an unfinished piece. It is
+  // left uninitialised: a small file then touches only the pages it fills.
+  if (!buffer_) buffer_.reset(new char[BufferSize()]);
+  size_t carried = 0;
+  int64_t piecesBefore = 0;
+  for (;;) {
+    const std::ptrdiff_t got = file->Read(buffer_.get() + carried, blockSize_);
+    bool endOfText = got <= 0;
+    const size_t fresh = got > 0 ? static_cast<size_t>(got) : 0;
+    const size_t length = carried + ApplyTextMode(buffer_.get() + carried, fresh, endOfText,
+                                                  matcher_.KeepsLineEndCRs());
+    if (endOfText) {
+      // After a failed read, the unfinished piece is dropped.
+      ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.get(), length) : length, piecesBefore, path,
+                 sink);
+      sink.EndOfBlock();
+      return;
+    }
+    const size_t complete = EndOfCompletePieces(buffer_.get(), length);
+    ScanRegion(complete, piecesBefore, path, sink);
+    sink.EndOfBlock();
+    carried = length - complete;
+    std::memmove(buffer_.get(), buffer_.get() + complete, carried);
+  }
+}
+
+void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path,
+                             HitSink& sink) {
+  if (length == 0) return;
+  if (matcher_.MatchesEveryPiece()) return ReportEveryPiece(length, piecesBefore, path, sink);
+
+  const char* const text = buffer_.get();
+  // Everything before `counted` is counted into `piecesBefore`; it is always
+  // the start of a piece.
+  size_t counted = 0;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = matcher_.Find(text, length, from);
+    if (at == Matcher::npos) break;
+
+    const char* lastLineFeed = FindLastByte(text + counted, at - counted, '\n');
+    const size_t lineStart = lastLineFeed ? lastLineFeed + 1 - text : counted;
+    piecesBefore += CountPieces(text + counted, lineStart - counted);
+    // Within a line, pieces follow each other every kMaxPieceLength bytes.
+    const size_t pieceInLine = (at - lineStart) / kMaxPieceLength;
+    const size_t pieceStart = lineStart + pieceInLine * kMaxPieceLength;
+    const size_t pieceEnd = PieceEnd(text + pieceStart, text + length) - text;
+    piecesBefore += static_cast<int64_t>(pieceInLine);
+    counted = pieceStart;
+
+    if (!matcher_.HoldsAt(text + pieceStart, pieceEnd - pieceStart, at - pieceStart, folded_)) {
+      from = at + 1;
+      continue;
+    }
+    const size_t textLength = UpToFirstNul({text + pieceStart, pieceEnd - pieceStart}).size();
+    if (at + matcher_.Length() <= pieceStart + textLength) {
+      Report(text + pieceStart, textLength, piecesBefore + 1, path, sink);
+    }
+    ++piecesBefore;
+    counted = from = pieceEnd;
+  }
+  piecesBefore += CountPieces(text + counted, length - counted);
+}
+
+void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
+                                   HitSink& sink) {
+  const char* piece = buffer_.get();
+  const char* const end = piece + length;
+  while (piece < end) {
+    const char* pieceEnd = PieceEnd(piece, end);
+    const size_t textLength = UpToFirstNul({piece, static_cast<size_t>(pieceEnd - piece)}).size();
+    Report(piece, textLength, ++piecesBefore, path, sink);
+    piece = pieceEnd;
+  }
+}
+
+void LineScanner::Report(const char* piece, size_t pieceLength, int64_t number,
+                         const std::string& path, HitSink& sink) {
+  const std::string_view kept(piece, pieceLength);
+  const std::string_view text = TrimBlanksAndControls(kept);
+  sink.Add(SearchHit{path, number, text, TrimmedEdges(matcher_.Pattern(), kept, text)});
+}
+
+}  // namespace korvane

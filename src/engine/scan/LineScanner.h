@@ -1,0 +1,56 @@
+// Scans files for the search text, piece by piece in the text-mode view, and
+// reports every piece that holds it, as its matcher says. Files are read in large blocks and the
+// search runs over whole blocks; piece boundaries and numbers are worked out
+// only around the places where the text occurs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/codepage/CaseFolding.h"
+#include "engine/find/Matcher.h"
+#include "engine/folders/FileSystem.h"
+#include "engine/hits/HitSink.h"
+#include "engine/pieces/Pieces.h"
+
+namespace korvane {
+
+class LineScanner {
+ public:
+  static constexpr size_t kDefaultBlockSize = 256 * 1024;
+
+  // Asks `matcher`, which may be shared with other scanners and must outlive
+  // this one.
+  LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize = kDefaultBlockSize);
+  // With a matcher of its own, for a scan of a few files.
+  LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
+              const CaseFolding& folding, size_t blockSize = kDefaultBlockSize);
+
+  // Reports the file's matching pieces to `sink`, and tells it the end of
+  // every block searched, the last one included. A file that cannot be opened
+  // gives nothing; a failed read ends the file. Errors thrown by the sink pass
+  // through, and the file is closed on the way out.
+  void SearchFile(const std::string& path, HitSink& sink);
+
+ private:
+  // Searches [0, length) of the buffer, which starts at a piece start and ends
+  // at a piece boundary. `piecesBefore` counts the file's pieces before it and
+  // is advanced past the region.
+  void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink);
+  void ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
+                        HitSink& sink);
+  void Report(const char* piece, size_t pieceLength, int64_t number, const std::string& path,
+              HitSink& sink);
+
+  FileSystem& fileSystem_;
+  const std::unique_ptr<const Matcher> ownMatcher_;  // when not shared
+  const Matcher& matcher_;
+  std::string folded_;  // the matcher's room for folding
+  const size_t blockSize_;
+  size_t BufferSize() const { return blockSize_ + kMaxPieceLength; }
+  std::unique_ptr<char[]> buffer_;
+};
+
+}  // namespace korvane

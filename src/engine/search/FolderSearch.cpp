@@ -1,0 +1,60 @@
+#include "engine/search/FolderSearch.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/folders/FolderWalk.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/search/OrderedSearch.h"
+#include "engine/search/StoppableFileSystem.h"
+
+namespace korvane {
+namespace {
+
+class ScanEachFile final : public WalkVisitor {
+ public:
+  ScanEachFile(LineScanner& scanner, HitSink& sink, const StopRequest& stop)
+      : scanner_(scanner), sink_(sink), stop_(stop) {}
+  void SearchFile(const std::string& path) override {
+    if (!stop_.Requested()) scanner_.SearchFile(path, sink_);
+  }
+
+ private:
+  LineScanner& scanner_;
+  HitSink& sink_;
+  const StopRequest& stop_;
+};
+
+}  // namespace
+
+unsigned DefaultSearchThreads() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return std::clamp(hardware, 1u, kMaxSearchThreads);
+}
+
+FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
+                           const CaseFolding& folding, unsigned threads, SearchLimits limits)
+    : fileSystem_(fileSystem),
+      inputs_(std::move(inputs)),
+      folding_(folding),
+      threads_(std::clamp(threads, 1u, kMaxSearchThreads)),
+      limits_(limits) {}
+
+SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
+  const Matcher matcher(inputs_.SearchText, inputs_.CaseSensitive, folding_);
+  if (threads_ == 1) return RunOnThisThread(matcher, sink, stop);
+  return OrderedSearch(fileSystem_, inputs_, matcher, threads_, limits_, stop).Run(sink);
+}
+
+SearchEnd FolderSearch::RunOnThisThread(const Matcher& matcher, HitSink& sink,
+                                        const StopRequest& stop) {
+  StoppableFileSystem files(fileSystem_, stop);
+  LineScanner scanner(files, matcher);
+  // Hits go to the sink as they are found: on one thread, nothing is gained
+  // by packing them first (they would be copied once more).
+  ScanEachFile visitor(scanner, sink, stop);
+  FolderWalk(files, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
+  return stop.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
+}
+
+}  // namespace korvane
