@@ -1,7 +1,6 @@
 #include "engine/search/OrderedSearch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -58,48 +57,39 @@ class OrderedSearch::WorkerFiles final : public FileSystem {
 class OrderedSearch::Scanning {
  public:
   explicit Scanning(OrderedSearch& search)
-      : files_(search.files_, turn_),
-        scanner_(files_, search.matcher_),
-        sink_(search.limits_.ChunkBytes, [this, &search](HitChunk&& chunk) {
-          search.Publish(*slot_, std::move(chunk), turn_);
-        }) {}
+      : search_(search), files_(search.files_, turn_), scanner_(files_, search.matcher_) {}
 
   // Under the search's lock, when the file is taken: the turns to share.
   void Share(ScanTurns* turns) { turn_.Share(turns); }
   // Throws Abandoned once the search is being torn down; any other error
-  // ends the file, and its hits not yet passed on are dropped.
-  void Scan(Slot& slot) {
-    slot_ = &slot;
-    try {
-      scanner_.SearchFile(slot.Path, sink_);
-      turn_.Give();
-    } catch (const Abandoned&) {
-      throw;
-    } catch (...) {
-      sink_.Discard();  // not to be passed on as the next file's
-      throw;
-    }
+  // ends the file, and its hits not yet published are dropped.
+  void Scan(File& file) {
+    ChunkingSink sink(search_.limits_.ChunkBytes, [this, &file](HitChunk&& chunk) {
+      if (!search_.handOff_.Publish(file, std::move(chunk), turn_)) throw Abandoned();
+    });
+    scanner_.SearchFile(file.Path(), sink);
+    sink.EndOfBlock();
+    turn_.Give();
   }
   uint64_t TakeBytesRead() { return files_.TakeBytesRead(); }
 
  private:
+  OrderedSearch& search_;
   HeldTurn turn_;
   WorkerFiles files_;
   LineScanner scanner_;
-  Slot* slot_ = nullptr;
-  ChunkingSink sink_;
 };
 
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
                              const Matcher& matcher, unsigned threads, const SearchLimits& limits,
                              const StopRequest& stop)
-    : inner_(fileSystem),
-      inputs_(inputs),
+    : inputs_(inputs),
       matcher_(matcher),
       limits_(limits),
       stop_(stop),
       stopping_(&stop),
-      files_(inner_, stopping_),
+      files_(fileSystem, stopping_),
+      handOff_(limits, stopping_),
       inFlight_(threads, std::clamp(limits.FilesInFlight, 1u, kMostFilesInFlight),
                 limits.FixedFilesInFlight),
       threads_(inFlight_.Most() + 1) {}
@@ -122,18 +112,19 @@ SearchEnd OrderedSearch::Run(HitSink& sink) {
       StartWorker();
       threads_.Start([this] { Walk(); });
     }
-    Deliver(sink);
+    handOff_.Deliver(sink);
   }
   return stop_.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
 }
 
 void OrderedSearch::Abandon() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  stopping_.Request();
-  inFlight_.CloseTurns();
-  jobReady_.notify_all();
-  progress_.notify_all();
-  room_.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_.Request();
+    inFlight_.CloseTurns();
+    jobReady_.notify_all();
+  }
+  handOff_.WakeAll();
 }
 
 void OrderedSearch::StartWorker() {
@@ -174,29 +165,18 @@ void OrderedSearch::Walk() {
   } catch (...) {
     error = std::current_exception();
   }
+  handOff_.EndWalk(error);
   std::lock_guard<std::mutex> lock(mutex_);
   walkDone_ = true;
-  walkError_ = error;
   jobReady_.notify_all();
-  progress_.notify_all();
 }
 
 void OrderedSearch::Enqueue(const std::string& path, std::optional<Scanning>& walkers) {
+  File* file = handOff_.Add(path);
+  if (!file) throw Abandoned();
   std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [&] { return stopping_.Requested() || slots_.size() < limits_.FilesAhead; });
-  if (stopping_.Requested()) throw Abandoned();
-  std::unique_ptr<Slot> slot;
-  if (spareSlots_.empty()) {
-    slot = std::make_unique<Slot>();
-  } else {
-    slot = std::move(spareSlots_.back());
-    spareSlots_.pop_back();
-  }
-  slot->Path.assign(path);
-  Slot& taken = *slot;
-  slots_.push_back(std::move(slot));
   if (inFlight_.Limit() > 1 || inFlight_.Open() > 0 || !jobs_.empty()) {
-    jobs_.push_back(&taken);
+    jobs_.push_back(file);
     jobReady_.notify_one();
     StartWorkersAsNeeded();
     return;
@@ -205,7 +185,7 @@ void OrderedSearch::Enqueue(const std::string& path, std::optional<Scanning>& wa
   if (!walkers) walkers.emplace(*this);
   walkers->Share(inFlight_.TurnsNow());
   lock.unlock();
-  if (!ScanAndFinish(*walkers, taken)) throw Abandoned();
+  if (!ScanAndFinish(*walkers, *file)) throw Abandoned();
 }
 
 bool OrderedSearch::MayTakeJob() const {
@@ -217,145 +197,38 @@ bool OrderedSearch::MayTakeJob() const {
 void OrderedSearch::Work() {
   Scanning scanning(*this);
   for (;;) {
-    Slot* slot = nullptr;
+    File* file = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       jobReady_.wait(lock, [&] { return MayTakeJob(); });
       if (stopping_.Requested() || jobs_.empty()) return;
-      slot = jobs_.front();
+      file = jobs_.front();
       jobs_.pop_front();
       inFlight_.Opened();
       scanning.Share(inFlight_.TurnsNow());
     }
-    if (!ScanAndFinish(scanning, *slot)) return;
+    if (!ScanAndFinish(scanning, *file)) return;
   }
 }
 
-bool OrderedSearch::ScanAndFinish(Scanning& scanning, Slot& slot) {
+bool OrderedSearch::ScanAndFinish(Scanning& scanning, File& file) {
   std::exception_ptr error;
   try {
-    scanning.Scan(slot);
+    scanning.Scan(file);
   } catch (const Abandoned&) {
     return false;
   } catch (...) {
     error = std::current_exception();
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  slot.Done = true;
-  slot.Error = error;
-  if (inFlight_.Finished(scanning.TakeBytesRead())) {
-    jobReady_.notify_all();
-    StartWorkersAsNeeded();
-  }
-  // Only the head of the order can wake the delivery.
-  if (slots_.front().get() == &slot) {
-    RetireQuietHeads();
-    WakeDeliveryIfDue();
-  }
-  return true;
-}
-
-void OrderedSearch::Retire() {
-  std::unique_ptr<Slot> slot = std::move(slots_.front());
-  slots_.pop_front();
-  slot->Chunks.clear();
-  slot->Bytes = 0;
-  slot->Done = false;
-  slot->Error = nullptr;
-  spareSlots_.push_back(std::move(slot));
-}
-
-void OrderedSearch::RetireQuietHeads() {
-  if (delivering_) return;  // the delivery retires its head itself
-  bool retired = false;
-  while (!slots_.empty()) {
-    const Slot& head = *slots_.front();
-    if (!head.Done || !head.Chunks.empty() || head.Error) break;
-    Retire();
-    retired = true;
-  }
-  if (retired) room_.notify_all();
-}
-
-void OrderedSearch::WakeDeliveryIfDue() {
-  const bool due =
-      slots_.empty() ? walkDone_ : !slots_.front()->Chunks.empty() || slots_.front()->Done;
-  if (due) progress_.notify_all();
-}
-
-void OrderedSearch::Publish(Slot& slot, HitChunk&& chunk, HeldTurn& turn) {
-  const size_t bytes = chunk.Bytes();
-  // The file at the head of the walk order always gets on, so that the
-  // delivery never waits for a worker that waits for room; it only keeps a
-  // few chunks ahead of the delivery.
-  const size_t headAhead = std::max(limits_.BufferedBytes / 4, limits_.ChunkBytes);
-  const auto mayGo = [&] {
-    if (stopping_.Requested()) return true;
-    if (slots_.front().get() == &slot) return slot.Bytes < headAhead;
-    return bufferedBytes_ == 0 || bufferedBytes_ + bytes <= limits_.BufferedBytes;
-  };
-  bool gaveTurn = false;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!mayGo()) {
-      // A worker waiting for room gives its turn to scan to the others: the
-      // head of the order may need it to move on.
-      if (turn.Held()) {
-        lock.unlock();
-        turn.Give();
-        gaveTurn = true;
-        lock.lock();
-      }
-      room_.wait(lock, mayGo);
-    }
-    if (stopping_.Requested()) throw Abandoned();
-    slot.Chunks.push_back(std::move(chunk));
-    slot.Bytes += bytes;
-    bufferedBytes_ += bytes;
-    if (slots_.front().get() == &slot) progress_.notify_all();
-  }
-  if (gaveTurn && !turn.Take()) throw Abandoned();
-}
-
-void OrderedSearch::Deliver(HitSink& sink) {
-  // The delivery wakes now and then to see a stop request, which comes with
-  // no notification.
-  constexpr auto kStopPoll = std::chrono::milliseconds(20);
-  std::deque<HitChunk> taken;
-  for (;;) {
-    Slot* head = nullptr;
-    bool headDone = false;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      for (;;) {
-        if (stopping_.Requested()) return;
-        if (!slots_.empty()) {
-          head = slots_.front().get();
-          if (!head->Chunks.empty() || head->Done) break;
-        } else if (walkDone_) {
-          if (walkError_) std::rethrow_exception(walkError_);
-          return;
-        }
-        progress_.wait_for(lock, kStopPoll);
-      }
-      taken.swap(head->Chunks);
-      bufferedBytes_ -= head->Bytes;
-      head->Bytes = 0;
-      headDone = head->Done;
-      delivering_ = true;
-      room_.notify_all();
-    }
-    // The head slot stays in place while its hits are handed on: nothing else
-    // touches its path.
-    for (HitChunk& chunk : taken) sink.AddChunk(std::move(chunk));
-    taken.clear();
-    if (headDone && head->Error) std::rethrow_exception(head->Error);
     std::lock_guard<std::mutex> lock(mutex_);
-    delivering_ = false;
-    if (headDone) Retire();
-    RetireQuietHeads();
-    room_.notify_all();
+    if (inFlight_.Finished(scanning.TakeBytesRead())) {
+      jobReady_.notify_all();
+      StartWorkersAsNeeded();
+    }
   }
+  handOff_.Finish(file, error);
+  return true;
 }
 
 }  // namespace korvane

@@ -1,0 +1,101 @@
+// The files of a search in the walk's order, from the moment the walker finds
+// one until its hits have all been handed to the sink. Workers scan files in
+// any order and publish each file's hits in chunks as they find them; the
+// delivery hands them on file by file in the walk's order, starting a file's
+// hits while the file is still being scanned.
+//
+// Work ahead of the sink is bounded by SearchLimits: adding a file waits while
+// FilesAhead files are undelivered, publishing a chunk while BufferedBytes of
+// hits are (but for the file at the head of the order, which always gets on,
+// so that the delivery never waits for a worker that waits for room).
+//
+// Every wait ends once `stopping` is requested and WakeAll is called.
+// Thread-safe.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/hits/HitChunk.h"
+#include "engine/hits/HitSink.h"
+#include "engine/search/SearchTypes.h"
+#include "engine/threads/ScanTurns.h"
+#include "engine/threads/StopRequest.h"
+
+namespace korvane {
+
+class OrderedHandOff {
+ public:
+  // One file of the walk. Its storage is kept for later files once its hits
+  // have been delivered, so nothing may touch it after Finish.
+  class File {
+   public:
+    const std::string& Path() const { return path_; }
+
+   private:
+    friend class OrderedHandOff;
+    std::string path_;
+    std::deque<HitChunk> chunks_;  // published, not yet delivered
+    size_t bytes_ = 0;             // of chunks_
+    bool done_ = false;            // scanned to its end (or to an error)
+    std::exception_ptr error_;     // what ended its scan, if anything did
+  };
+
+  OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping);
+  OrderedHandOff(const OrderedHandOff&) = delete;
+  OrderedHandOff& operator=(const OrderedHandOff&) = delete;
+
+  // The walker: the next file in the walk's order, once fewer than FilesAhead
+  // are undelivered. Null once the search is stopping.
+  File* Add(const std::string& path);
+  // The walker, at its end: `error` (if any) ends the hits after every file
+  // added before it.
+  void EndWalk(std::exception_ptr error);
+
+  // A worker: the next chunk of the file's hits, once there is room for it.
+  // While it waits for room it gives up `turn` (the file at the head may need
+  // it to move on) and takes it again. False once the search is stopping.
+  bool Publish(File& file, HitChunk&& chunk, HeldTurn& turn);
+  // A worker: the file is scanned, to its end or to `error`, which the
+  // delivery throws after the file's hits.
+  void Finish(File& file, std::exception_ptr error);
+
+  // The calling thread: hands every file's hits to `sink` in the walk's order
+  // until the walk has ended and all are delivered (then throws the walk's
+  // error, if any), a file ended in an error (thrown after its hits), or the
+  // search is stopping. Wakes now and then to see a stop requested by the
+  // caller, which comes with no notification.
+  void Deliver(HitSink& sink);
+
+  // Wakes every wait, to see that the search is stopping.
+  void WakeAll();
+
+ private:
+  bool IsHead(const File& file) const { return files_.front().get() == &file; }
+  // Drops the finished files at the head of the order that have nothing to
+  // deliver, so that the delivery is woken only for hits, errors and the end.
+  void RetireQuietHeads();
+  void Retire();  // the head
+  void WakeDeliveryIfDue();
+
+  const SearchLimits limits_;
+  const StopRequest& stopping_;
+
+  std::mutex mutex_;
+  std::condition_variable progress_;         // the delivery: hits, a finished file, the end
+  std::condition_variable room_;             // walker and workers: the delivery moved on
+  std::deque<std::unique_ptr<File>> files_;  // undelivered, in walk order
+  std::vector<std::unique_ptr<File>> spare_;
+  bool delivering_ = false;  // the head's hits are being handed to the sink
+  size_t bufferedBytes_ = 0;
+  bool walkDone_ = false;
+  std::exception_ptr walkError_;
+};
+
+}  // namespace korvane

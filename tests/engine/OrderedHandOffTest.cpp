@@ -1,0 +1,238 @@
+// The ordered hand-off on its own, driven by real threads: files finished in
+// any order come out in the walk's order, the bounds on work ahead hold
+// without ever blocking the head of the order, errors end the delivery where
+// they stand, and a stop wakes every wait.
+#include "engine/search/OrderedHandOff.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/RecordingSink.h"
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RecordingSink;
+using test::Row;
+
+// Long enough for a thread that is not blocked to get on, on a loaded machine.
+constexpr auto kSettle = 100ms;
+// Far longer than any step here takes: a wait this long is a hang.
+constexpr auto kHang = 20s;
+
+HitChunk ChunkOf(const std::string& path, std::vector<int64_t> lines) {
+  HitChunk chunk;
+  for (int64_t line : lines) chunk.Add(SearchHit{path, line, "text"});
+  return chunk;
+}
+
+std::vector<Row> RowsOf(const std::string& path, std::vector<int64_t> lines) {
+  std::vector<Row> rows;
+  for (int64_t line : lines) rows.push_back(Row{path, line, "text"});
+  return rows;
+}
+
+template <typename T>
+bool Returned(std::future<T>& future, std::chrono::milliseconds within) {
+  return future.wait_for(within) == std::future_status::ready;
+}
+
+// Ends every wait when a test leaves early, so that a failure does not hang
+// in the destructors of the futures declared before it.
+struct StopOnExit {
+  ~StopOnExit() {
+    stopping.Request();
+    handOff.WakeAll();
+    if (turns) turns->Close();
+  }
+  StopRequest& stopping;
+  OrderedHandOff& handOff;
+  ScanTurns* turns = nullptr;
+};
+
+struct HandOff {
+  explicit HandOff(SearchLimits limits = {}) : handOff(limits, stopping) {}
+  OrderedHandOff::File& Add(const std::string& path) {
+    OrderedHandOff::File* file = handOff.Add(path);
+    if (!file) throw std::logic_error("added while stopping");
+    return *file;
+  }
+  void Publish(OrderedHandOff::File& file, std::vector<int64_t> lines) {
+    HeldTurn noTurns;
+    ASSERT_TRUE(handOff.Publish(file, ChunkOf(file.Path(), lines), noTurns));
+  }
+  StopRequest stopping;
+  OrderedHandOff handOff;
+};
+
+TEST(OrderedHandOff, FilesFinishedInAnyOrderComeOutInTheWalksOrder) {
+  HandOff h;
+  OrderedHandOff::File& a = h.Add("a");
+  OrderedHandOff::File& b = h.Add("b");
+  OrderedHandOff::File& c = h.Add("c");
+  OrderedHandOff::File& quiet = h.Add("quiet");
+  h.Publish(c, {5});
+  h.handOff.Finish(c, nullptr);
+  h.handOff.Finish(quiet, nullptr);
+  h.Publish(b, {3, 4});
+  h.handOff.Finish(b, nullptr);
+  h.Publish(a, {1});
+  h.Publish(a, {2});
+  h.handOff.Finish(a, nullptr);
+  h.handOff.EndWalk(nullptr);
+
+  RecordingSink sink;
+  h.handOff.Deliver(sink);
+  std::vector<Row> expected = RowsOf("a", {1, 2});
+  for (const Row& row : RowsOf("b", {3, 4})) expected.push_back(row);
+  expected.push_back(Row{"c", 5, "text"});
+  EXPECT_EQ(sink.rows, expected);
+}
+
+// The head's hits are delivered as they are published, before the file is
+// finished and before any later file.
+TEST(OrderedHandOff, TheHeadsHitsGoOutWhileItIsStillBeingScanned) {
+  HandOff h;
+  OrderedHandOff::File& head = h.Add("head");
+  h.Add("next");
+  struct SignallingSink final : HitSink {
+    void Add(const SearchHit& hit) override {
+      rows.push_back(Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
+      if (rows.size() == 1) first.set_value();
+    }
+    std::vector<Row> rows;
+    std::promise<void> first;
+  } sink;
+  std::future<void> firstRow = sink.first.get_future();
+  std::future<void> delivery = std::async(std::launch::async, [&] { h.handOff.Deliver(sink); });
+  StopOnExit unblock{h.stopping, h.handOff};
+  h.Publish(head, {7});
+  ASSERT_TRUE(Returned(firstRow, kHang));
+  h.stopping.Request();
+  h.handOff.WakeAll();
+  ASSERT_TRUE(Returned(delivery, kHang));
+  EXPECT_EQ(sink.rows, RowsOf("head", {7}));
+}
+
+TEST(OrderedHandOff, AddingWaitsWhileFilesAheadAreUndelivered) {
+  SearchLimits limits;
+  limits.FilesAhead = 2;
+  HandOff h(limits);
+  OrderedHandOff::File& first = h.Add("first");
+  h.Add("second");
+  std::future<OrderedHandOff::File*> third =
+      std::async(std::launch::async, [&] { return h.handOff.Add("third"); });
+  StopOnExit unblock{h.stopping, h.handOff};
+  EXPECT_FALSE(Returned(third, kSettle));
+  // A finished file with nothing to deliver leaves the order at once.
+  h.handOff.Finish(first, nullptr);
+  ASSERT_TRUE(Returned(third, kHang));
+  EXPECT_EQ(third.get()->Path(), "third");
+}
+
+// A worker waiting for room gives up its turn to scan, which the head may
+// need to move on; the head itself never waits while the delivery has
+// nothing of it.
+TEST(OrderedHandOff, TheHeadGetsOnWhileALaterFileWaitsForRoom) {
+  SearchLimits limits;
+  limits.BufferedBytes = 1;  // one chunk of a later file fills it
+  limits.ChunkBytes = 1;
+  HandOff h(limits);
+  OrderedHandOff::File& head = h.Add("head");
+  OrderedHandOff::File& later = h.Add("later");
+  ScanTurns turns(1);
+  HeldTurn laterTurn(&turns);
+  ASSERT_TRUE(laterTurn.Take());
+
+  h.Publish(later, {2});
+  std::future<bool> waiting = std::async(std::launch::async, [&] {
+    return h.handOff.Publish(later, ChunkOf("later", {3}), laterTurn);
+  });
+  EXPECT_FALSE(Returned(waiting, kSettle));
+  std::future<void> headScan = std::async(std::launch::async, [&] {
+    HeldTurn headTurn(&turns);
+    ASSERT_TRUE(headTurn.Take());
+    ASSERT_TRUE(h.handOff.Publish(head, ChunkOf("head", {1}), headTurn));
+    h.handOff.Finish(head, nullptr);
+  });
+  StopOnExit unblockScans{h.stopping, h.handOff, &turns};
+  ASSERT_TRUE(Returned(headScan, kHang));
+  EXPECT_FALSE(Returned(waiting, kSettle));
+
+  RecordingSink sink;
+  std::future<void> delivery = std::async(std::launch::async, [&] { h.handOff.Deliver(sink); });
+  StopOnExit unblockDelivery{h.stopping, h.handOff};
+  ASSERT_TRUE(Returned(waiting, kHang));
+  EXPECT_TRUE(waiting.get());
+  EXPECT_TRUE(laterTurn.Held());  // taken again after the wait
+  h.handOff.Finish(later, nullptr);
+  h.handOff.EndWalk(nullptr);
+  ASSERT_TRUE(Returned(delivery, kHang));
+  std::vector<Row> expected = RowsOf("head", {1});
+  for (const Row& row : RowsOf("later", {2, 3})) expected.push_back(row);
+  EXPECT_EQ(sink.rows, expected);
+}
+
+TEST(OrderedHandOff, AnErrorEndsTheDeliveryAfterTheHitsBeforeIt) {
+  struct Case {
+    const char* name;
+    bool fileFails;  // else the walk fails after both files
+  };
+  for (const Case& c : {Case{"a file's error", true}, Case{"the walk's error", false}}) {
+    SCOPED_TRACE(c.name);
+    HandOff h;
+    OrderedHandOff::File& first = h.Add("first");
+    OrderedHandOff::File& second = h.Add("second");
+    h.Publish(second, {2});
+    h.handOff.Finish(second, nullptr);
+    h.Publish(first, {1});
+    const auto error = std::make_exception_ptr(std::runtime_error("failed"));
+    h.handOff.Finish(first, c.fileFails ? error : nullptr);
+    h.handOff.EndWalk(c.fileFails ? nullptr : error);
+
+    RecordingSink sink;
+    EXPECT_THROW(h.handOff.Deliver(sink), std::runtime_error);
+    std::vector<Row> expected = RowsOf("first", {1});
+    if (!c.fileFails) expected.push_back(Row{"second", 2, "text"});
+    EXPECT_EQ(sink.rows, expected);
+  }
+}
+
+TEST(OrderedHandOff, AStopWakesEveryWait) {
+  SearchLimits limits;
+  limits.FilesAhead = 2;
+  limits.BufferedBytes = 1;
+  limits.ChunkBytes = 1;
+  HandOff h(limits);
+  h.Add("head");
+  OrderedHandOff::File& later = h.Add("later");
+  h.Publish(later, {1});
+
+  std::future<OrderedHandOff::File*> adding =
+      std::async(std::launch::async, [&] { return h.handOff.Add("third"); });
+  std::future<bool> publishing = std::async(std::launch::async, [&] {
+    HeldTurn noTurns;
+    return h.handOff.Publish(later, ChunkOf("later", {2}), noTurns);
+  });
+  EXPECT_FALSE(Returned(adding, kSettle));
+  EXPECT_FALSE(Returned(publishing, kSettle));
+
+  h.stopping.Request();
+  h.handOff.WakeAll();
+  ASSERT_TRUE(Returned(adding, kHang));
+  ASSERT_TRUE(Returned(publishing, kHang));
+  EXPECT_EQ(adding.get(), nullptr);
+  EXPECT_FALSE(publishing.get());
+  RecordingSink sink;
+  h.handOff.Deliver(sink);  // returns at once, delivering nothing
+  EXPECT_TRUE(sink.rows.empty());
+}
+
+}  // namespace
+}  // namespace korvane
