@@ -32,11 +32,11 @@
 #endif
 
 #include "engine/codepage/CodePage932Folding.h"
+#include "engine/folders/DelayingFileSystem.h"
 #include "engine/folders/FolderSpec.h"
 #include "engine/hits/HitSink.h"
 #include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
-#include "support/DelayingFileSystem.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
 #endif
   try {
     const std::unique_ptr<korvane::FileSystem> system = korvane::CreateFileSystem();
-    korvane::test::DelayingFileSystem delayed(*system, std::chrono::microseconds(delay));
+    korvane::DelayingFileSystem delayed(*system, std::chrono::microseconds(delay));
     korvane::FileSystem* const fileSystem = delay > 0 ? &delayed : system.get();
     const korvane::FolderSpec start = korvane::ParseFolderText(folderText, korvane::AnsiCodePage());
     if (!fileSystem->HasAttributes(start.StartFolder)) {

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <chrono>
 
+#include "engine/folders/DelayingFileSystem.h"
 #include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
-#include "support/DelayingFileSystem.h"
 #include "support/RecordingSink.h"
 #include "support/SearchConfigurations.h"
 #include "support/SerialisingFileSystem.h"
@@ -21,7 +21,6 @@ namespace korvane {
 namespace {
 
 using test::CountingFileSystem;
-using test::DelayingFileSystem;
 using test::RecordingSink;
 using test::Row;
 using test::SearchConfiguration;

@@ -12,13 +12,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/folders/FileSystem.h"
+#include "engine/folders/ForwardingFileSystem.h"
 
 namespace korvane::test {
 
-class CountingFileSystem final : public FileSystem {
+class CountingFileSystem final : public ForwardingFileSystem {
  public:
-  explicit CountingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit CountingFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // Set up before the search starts; read only while it runs.
   std::set<std::string> locked;                              // paths that cannot be opened
@@ -36,56 +36,42 @@ class CountingFileSystem final : public FileSystem {
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     if (failingFolders.count(pattern)) throw std::runtime_error("cannot list " + pattern);
-    auto inner = inner_.Enumerate(pattern);
-    if (!inner) return nullptr;
-    return std::make_unique<Enumeration>(*this, std::move(inner));
+    return WrapOpened<Enumeration>(Inner().Enumerate(pattern), *this);
   }
-  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
-    return inner_.IdentifyFolder(folder);
-  }
-  bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     const int begun = ++opensBegun;
     if (onOpen) onOpen(begun);
     if (failing.count(path)) throw std::runtime_error("cannot open " + path);
     if (locked.count(path)) return nullptr;
-    auto inner = inner_.OpenForReading(path);
-    if (!inner) return nullptr;
-    ++filesOpened;
-    return std::make_unique<File>(*this, std::move(inner));
+    auto file = WrapOpened<File>(Inner().OpenForReading(path), *this);
+    if (file) ++filesOpened;
+    return file;
   }
 
  private:
-  struct Enumeration final : DirectoryEnumeration {
-    Enumeration(CountingFileSystem& owner, std::unique_ptr<DirectoryEnumeration> inner)
-        : owner(owner), inner(std::move(inner)) {
+  struct Enumeration final : ForwardingEnumeration {
+    Enumeration(std::unique_ptr<DirectoryEnumeration> inner, CountingFileSystem& owner)
+        : ForwardingEnumeration(std::move(inner)), owner(owner) {
       ++owner.openEnumerations;
     }
     ~Enumeration() override { --owner.openEnumerations; }
     bool Next(DirectoryEntry& entry) override {
-      if (!inner->Next(entry)) return false;
+      if (!ForwardingEnumeration::Next(entry)) return false;
       if (auto action = owner.onDelivered.find(entry.Name); action != owner.onDelivered.end()) {
         action->second();
       }
       return true;
     }
     CountingFileSystem& owner;
-    std::unique_ptr<DirectoryEnumeration> inner;
   };
-  struct File final : InputFile {
-    File(CountingFileSystem& owner, std::unique_ptr<InputFile> inner)
-        : owner(owner), inner(std::move(inner)) {
+  struct File final : ForwardingFile {
+    File(std::unique_ptr<InputFile> inner, CountingFileSystem& owner)
+        : ForwardingFile(std::move(inner)), owner(owner) {
       ++owner.openFiles;
     }
     ~File() override { --owner.openFiles; }
-    std::ptrdiff_t Read(char* buffer, size_t capacity) override {
-      return inner->Read(buffer, capacity);
-    }
     CountingFileSystem& owner;
-    std::unique_ptr<InputFile> inner;
   };
-
-  FileSystem& inner_;
 };
 
 }  // namespace korvane::test

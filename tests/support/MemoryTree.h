@@ -48,7 +48,7 @@ inline bool MaskMatches(std::string_view mask, std::string_view name) {
   return m == mask.size();
 }
 
-class MemoryTree final : public FileSystem {
+class MemoryTree : public FileSystem {
  public:
   static constexpr size_t kNever = static_cast<size_t>(-1);
   // A path through more links than this names nothing, as a system refuses

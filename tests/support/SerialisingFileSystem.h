@@ -11,67 +11,60 @@
 #include <string>
 #include <thread>
 
-#include "engine/folders/FileSystem.h"
+#include "engine/folders/ForwardingFileSystem.h"
 
 namespace korvane::test {
 
-class SerialisingFileSystem final : public FileSystem {
+class SerialisingFileSystem final : public ForwardingFileSystem {
  public:
   SerialisingFileSystem(FileSystem& inner, std::chrono::microseconds call)
-      : inner_(inner), call_(call) {}
+      : ForwardingFileSystem(inner), call_(call) {}
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Serve();
-    auto inner = inner_.Enumerate(pattern);
-    if (!inner) return nullptr;
-    return std::make_unique<Enumeration>(*this, std::move(inner));
+    const auto served = Serve();
+    return WrapOpened<Enumeration>(Inner().Enumerate(pattern), *this);
   }
   bool HasAttributes(const std::string& path) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Serve();
-    return inner_.HasAttributes(path);
+    const auto served = Serve();
+    return Inner().HasAttributes(path);
   }
   std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Serve();
-    return inner_.IdentifyFolder(folder);
+    const auto served = Serve();
+    return Inner().IdentifyFolder(folder);
   }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Serve();
-    auto inner = inner_.OpenForReading(path);
-    if (!inner) return nullptr;
-    return std::make_unique<File>(*this, std::move(inner));
+    const auto served = Serve();
+    return WrapOpened<File>(Inner().OpenForReading(path), *this);
   }
 
  private:
-  struct Enumeration final : DirectoryEnumeration {
-    Enumeration(SerialisingFileSystem& owner, std::unique_ptr<DirectoryEnumeration> inner)
-        : owner(owner), inner(std::move(inner)) {}
+  struct Enumeration final : ForwardingEnumeration {
+    Enumeration(std::unique_ptr<DirectoryEnumeration> inner, SerialisingFileSystem& owner)
+        : ForwardingEnumeration(std::move(inner)), owner(owner) {}
     bool Next(DirectoryEntry& entry) override {
-      std::lock_guard<std::mutex> lock(owner.mutex_);
-      owner.Serve();
-      return inner->Next(entry);
+      const auto served = owner.Serve();
+      return ForwardingEnumeration::Next(entry);
     }
     SerialisingFileSystem& owner;
-    std::unique_ptr<DirectoryEnumeration> inner;
   };
-  struct File final : InputFile {
-    File(SerialisingFileSystem& owner, std::unique_ptr<InputFile> inner)
-        : owner(owner), inner(std::move(inner)) {}
+  struct File final : ForwardingFile {
+    File(std::unique_ptr<InputFile> inner, SerialisingFileSystem& owner)
+        : ForwardingFile(std::move(inner)), owner(owner) {}
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
-      std::lock_guard<std::mutex> lock(owner.mutex_);
-      owner.Serve();
-      return inner->Read(buffer, capacity);
+      const auto served = owner.Serve();
+      return ForwardingFile::Read(buffer, capacity);
     }
     SerialisingFileSystem& owner;
-    std::unique_ptr<InputFile> inner;
   };
 
-  void Serve() const { std::this_thread::sleep_for(call_); }
+  // Takes the server's one lock and spends a call's time holding it; the
+  // caller holds the lock through its own call.
+  std::unique_lock<std::mutex> Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    std::this_thread::sleep_for(call_);
+    return lock;
+  }
 
-  FileSystem& inner_;
   const std::chrono::microseconds call_;
   std::mutex mutex_;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/folders/FolderWalk.h"
+#include "engine/folders/ForwardingFileSystem.h"
 #include "engine/hits/ChunkingSink.h"
 #include "engine/scan/LineScanner.h"
 
@@ -12,42 +13,31 @@ namespace korvane {
 
 // A worker's view of the files: a worker holds a turn to scan only between
 // its reads, and counts what it reads.
-class OrderedSearch::WorkerFiles final : public FileSystem {
+class OrderedSearch::WorkerFiles final : public ForwardingFileSystem {
  public:
-  WorkerFiles(FileSystem& inner, HeldTurn& turn) : inner_(inner), turn_(turn) {}
+  WorkerFiles(FileSystem& inner, HeldTurn& turn) : ForwardingFileSystem(inner), turn_(turn) {}
 
-  std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-    return inner_.Enumerate(pattern);
-  }
-  bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
-  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
-    return inner_.IdentifyFolder(folder);
-  }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    auto file = inner_.OpenForReading(path);
-    if (!file) return nullptr;
-    return std::make_unique<File>(std::move(file), *this);
+    return WrapOpened<File>(Inner().OpenForReading(path), *this);
   }
 
   // Bytes read since the last call.
   uint64_t TakeBytesRead() { return std::exchange(bytesRead_, 0); }
 
  private:
-  struct File final : InputFile {
+  struct File final : ForwardingFile {
     File(std::unique_ptr<InputFile> inner, WorkerFiles& owner)
-        : inner(std::move(inner)), owner(owner) {}
+        : ForwardingFile(std::move(inner)), owner(owner) {}
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
       owner.turn_.Give();
-      const std::ptrdiff_t got = inner->Read(buffer, capacity);
+      const std::ptrdiff_t got = ForwardingFile::Read(buffer, capacity);
       if (got > 0) owner.bytesRead_ += static_cast<uint64_t>(got);
       if (!owner.turn_.Take()) throw Abandoned();
       return got;
     }
-    std::unique_ptr<InputFile> inner;
     WorkerFiles& owner;
   };
 
-  FileSystem& inner_;
   HeldTurn& turn_;
   uint64_t bytesRead_ = 0;
 };

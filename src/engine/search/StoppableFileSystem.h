@@ -3,26 +3,22 @@
 // at its next block, and closes them on its way out.
 #pragma once
 
-#include "engine/folders/FileSystem.h"
+#include "engine/folders/ForwardingFileSystem.h"
 #include "engine/threads/StopRequest.h"
 
 namespace korvane {
 
-class StoppableFileSystem final : public FileSystem {
+class StoppableFileSystem final : public ForwardingFileSystem {
  public:
-  StoppableFileSystem(FileSystem& inner, const StopRequest& stop) : inner_(inner), stop_(stop) {}
+  StoppableFileSystem(FileSystem& inner, const StopRequest& stop)
+      : ForwardingFileSystem(inner), stop_(stop) {}
 
   bool Stopped() const { return stop_.Requested(); }
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override;
-  bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
-  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
-    return inner_.IdentifyFolder(folder);
-  }
 
  private:
-  FileSystem& inner_;
   const StopRequest& stop_;
 };
 

@@ -1,7 +1,8 @@
 // Any file system behind a wrapper that waits a fixed time before every
 // listing, open and read, as a network folder or a cold disk does: what a
 // search gains there comes from calls in flight at once, not from processors.
-// Safe to use from the search's threads.
+// The command line's --delay and the tests of slow file systems use it; the
+// program does not. Safe to use from the search's threads.
 #pragma once
 
 #include <atomic>
@@ -10,43 +11,36 @@
 #include <string>
 #include <thread>
 
-#include "engine/folders/FileSystem.h"
+#include "engine/folders/ForwardingFileSystem.h"
 
-namespace korvane::test {
+namespace korvane {
 
-class DelayingFileSystem final : public FileSystem {
+class DelayingFileSystem final : public ForwardingFileSystem {
  public:
   DelayingFileSystem(FileSystem& inner, std::chrono::microseconds delay)
-      : inner_(inner), delay_(delay) {}
+      : ForwardingFileSystem(inner), delay_(delay) {}
 
   // The most calls that were waiting at the same time.
   int MostCallsAtOnce() const { return mostAtOnce_.load(); }
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     Wait();
-    return inner_.Enumerate(pattern);
+    return Inner().Enumerate(pattern);
   }
-  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
-    return inner_.IdentifyFolder(folder);
-  }
-  bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     Wait();
-    auto inner = inner_.OpenForReading(path);
-    if (!inner) return nullptr;
-    return std::make_unique<File>(*this, std::move(inner));
+    return WrapOpened<File>(Inner().OpenForReading(path), *this);
   }
 
  private:
-  struct File final : InputFile {
-    File(DelayingFileSystem& owner, std::unique_ptr<InputFile> inner)
-        : owner(owner), inner(std::move(inner)) {}
+  struct File final : ForwardingFile {
+    File(std::unique_ptr<InputFile> inner, DelayingFileSystem& owner)
+        : ForwardingFile(std::move(inner)), owner(owner) {}
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
       owner.Wait();
-      return inner->Read(buffer, capacity);
+      return ForwardingFile::Read(buffer, capacity);
     }
     DelayingFileSystem& owner;
-    std::unique_ptr<InputFile> inner;
   };
 
   void Wait() {
@@ -58,10 +52,9 @@ class DelayingFileSystem final : public FileSystem {
     --atOnce_;
   }
 
-  FileSystem& inner_;
   const std::chrono::microseconds delay_;
   std::atomic<int> atOnce_{0};
   std::atomic<int> mostAtOnce_{0};
 };
 
-}  // namespace korvane::test
+}  // namespace korvane
