@@ -133,13 +133,18 @@ TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
 // has scanning threads and ends with many more.
 TEST(SlowFileSystem, TheDefaultClimbsWhereCallsRunInParallel) {
   test::TempFolder root;
-  for (int f = 0; f < 600; ++f) {
+  for (int f = 0; f < 1200; ++f) {
     root.WriteFile("d" + std::to_string(f / 100) + "/f" + std::to_string(f) + ".txt", "hit\n");
   }
   const auto real = CreateFileSystem();
-  DelayingFileSystem slow(*real, std::chrono::milliseconds(1));
-  EXPECT_EQ(Search(slow, root.Path(), true, 2, SearchLimits{}).size(), 600u);
-  // Two scanning threads and the walker make three calls at once at most.
+  // Enough files for the climb to confirm each step twice over, and calls
+  // that wait long beside the work of a file (under Wine on a busy machine a
+  // file call takes a millisecond of its own), so that the gain of every
+  // step up stands clear of the noise.
+  DelayingFileSystem slow(*real, std::chrono::milliseconds(3));
+  EXPECT_EQ(Search(slow, root.Path(), true, 2, SearchLimits{}).size(), 1200u);
+  // Without the climb, two scanning threads and the walker would make three
+  // calls at once at most.
   EXPECT_GE(slow.MostCallsAtOnce(), 8);
   EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 1);
 }
