@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/folders/ForwardingFileSystem.h"
 #include "engine/scan/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
@@ -384,42 +385,33 @@ TEST(FolderSearch, AHitNearTheStartOfALongFileIsNotHeldBack) {
   root.WriteFile("long.txt", "hit\n" + std::string(LineScanner::kDefaultBlockSize * 3, 'x'));
   const auto real = CreateFileSystem();
 
-  class GatedFileSystem final : public FileSystem {
+  class GatedFileSystem final : public ForwardingFileSystem {
    public:
-    explicit GatedFileSystem(FileSystem& inner) : inner_(inner) {}
+    explicit GatedFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
     std::mutex mutex;
     std::condition_variable delivered;
     bool hitDelivered = false;
     bool gateTimedOut = false;
 
-    std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-      return inner_.Enumerate(pattern);
-    }
-    bool HasAttributes(const std::string& path) override { return inner_.HasAttributes(path); }
-    std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
-      return inner_.IdentifyFolder(folder);
-    }
     std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-      return std::make_unique<File>(inner_.OpenForReading(path), *this);
+      return WrapOpened<File>(Inner().OpenForReading(path), *this);
     }
 
    private:
-    struct File final : InputFile {
+    struct File final : ForwardingFile {
       File(std::unique_ptr<InputFile> inner, GatedFileSystem& owner)
-          : inner(std::move(inner)), owner(owner) {}
+          : ForwardingFile(std::move(inner)), owner(owner) {}
       std::ptrdiff_t Read(char* buffer, size_t capacity) override {
         if (reads++ == 1) {
           std::unique_lock<std::mutex> lock(owner.mutex);
           owner.gateTimedOut = !owner.delivered.wait_for(lock, std::chrono::seconds(5),
                                                          [&] { return owner.hitDelivered; });
         }
-        return inner->Read(buffer, capacity);
+        return ForwardingFile::Read(buffer, capacity);
       }
-      std::unique_ptr<InputFile> inner;
       GatedFileSystem& owner;
       int reads = 0;
     };
-    FileSystem& inner_;
   };
 
   SearchConfigurations().ForEach([&](const SearchConfiguration& config) {

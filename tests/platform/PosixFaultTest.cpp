@@ -18,6 +18,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <map>
 
 #include "engine/folders/FolderWalk.h"
+#include "engine/folders/ForwardingFileSystem.h"
 #include "engine/scan/LineScanner.h"
 #include "platform/Platform.h"
 #include "support/SearchRun.h"
@@ -33,53 +34,50 @@ std::string SystemPath(std::string path) {
 
 // The real file system, with an action run when the enumeration delivers a
 // given name or when a file has been read from once.
-class ChangingFileSystem final : public FileSystem {
+// The real file system, owned ahead of the wrapper around it: bases are
+// built in the order they are listed.
+struct OwnsRealFileSystem {
+  std::unique_ptr<FileSystem> real = CreateFileSystem();
+};
+
+class ChangingFileSystem final : private OwnsRealFileSystem, public ForwardingFileSystem {
  public:
+  ChangingFileSystem() : ForwardingFileSystem(*real) {}
+
   std::map<std::string, std::function<void()>> onDelivered;     // by entry name
   std::map<std::string, std::function<void()>> afterFirstRead;  // by path
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-    auto inner = real_->Enumerate(pattern);
-    if (!inner) return nullptr;
-    return std::make_unique<Enumeration>(std::move(inner), onDelivered);
-  }
-  bool HasAttributes(const std::string& path) override { return real_->HasAttributes(path); }
-  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
-    return real_->IdentifyFolder(folder);
+    return WrapOpened<Enumeration>(Inner().Enumerate(pattern), onDelivered);
   }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    auto inner = real_->OpenForReading(path);
-    if (!inner) return nullptr;
     const auto action = afterFirstRead.find(path);
-    return std::make_unique<File>(std::move(inner),
-                                  action == afterFirstRead.end() ? nullptr : action->second);
+    return WrapOpened<File>(Inner().OpenForReading(path),
+                            action == afterFirstRead.end() ? nullptr : action->second);
   }
 
  private:
-  struct Enumeration final : DirectoryEnumeration {
+  struct Enumeration final : ForwardingEnumeration {
     Enumeration(std::unique_ptr<DirectoryEnumeration> inner,
                 std::map<std::string, std::function<void()>>& actions)
-        : inner(std::move(inner)), actions(actions) {}
+        : ForwardingEnumeration(std::move(inner)), actions(actions) {}
     bool Next(DirectoryEntry& entry) override {
-      if (!inner->Next(entry)) return false;
+      if (!ForwardingEnumeration::Next(entry)) return false;
       if (auto action = actions.find(entry.Name); action != actions.end()) action->second();
       return true;
     }
-    std::unique_ptr<DirectoryEnumeration> inner;
     std::map<std::string, std::function<void()>>& actions;
   };
-  struct File final : InputFile {
+  struct File final : ForwardingFile {
     File(std::unique_ptr<InputFile> inner, std::function<void()> action)
-        : inner(std::move(inner)), action(std::move(action)) {}
+        : ForwardingFile(std::move(inner)), action(std::move(action)) {}
     std::ptrdiff_t Read(char* buffer, size_t capacity) override {
-      const std::ptrdiff_t got = inner->Read(buffer, capacity);
+      const std::ptrdiff_t got = ForwardingFile::Read(buffer, capacity);
       if (action) std::exchange(action, nullptr)();
       return got;
     }
-    std::unique_ptr<InputFile> inner;
     std::function<void()> action;
   };
-  std::unique_ptr<FileSystem> real_ = CreateFileSystem();
 };
 
 // Bytes the program has allocated and not yet freed (under AddressSanitizer,
