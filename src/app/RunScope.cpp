@@ -1,13 +1,14 @@
 #include "RunScope.h"
 
+#include "ui/Forms.h"
 #include "ui/Screen.h"
 
 namespace korvane {
 
-RunScope::RunScope(HWND window, RunScope*& current)
-    : window_(window), focus_(GetFocus()), current_(current) {
+RunScope::RunScope(ui::TForm& form, RunScope*& current)
+    : form_(form), focus_(GetFocus()), current_(current) {
   ui::Screen.SetCursor(ui::crHourGlass);
-  EnableWindow(window_, FALSE);
+  form_.SetEnabled(false);
   current_ = this;
 }
 
@@ -16,10 +17,10 @@ RunScope::~RunScope() {
   // Before the window takes input again: the focus coming back is no input
   // to refuse.
   current_ = nullptr;
-  EnableWindow(window_, TRUE);
-  if (focus_ && IsWindow(focus_) && GetActiveWindow() == window_) SetFocus(focus_);
+  form_.SetEnabled(true);
+  if (focus_ && IsWindow(focus_) && GetActiveWindow() == form_.Handle()) SetFocus(focus_);
   ui::Screen.SetCursor(ui::crDefault);
-  if (closeWhenOver_) PostMessageA(window_, WM_CLOSE, 0, 0);
+  if (closeWhenOver_) form_.Close();
 }
 
 }  // namespace korvane

@@ -14,13 +14,17 @@
 
 #include "BackgroundSearch.h"
 
+namespace korvane::ui {
+class TForm;
+}  // namespace korvane::ui
+
 namespace korvane {
 
 class RunScope {
  public:
-  // Disables `window` and shows the hourglass; `current` names this scope
-  // until it ends, so that the window's handlers know a run is on.
-  RunScope(HWND window, RunScope*& current);
+  // Disables `form` and shows the hourglass; `current` names this scope
+  // until it ends, so that the form's handlers know a run is on.
+  RunScope(ui::TForm& form, RunScope*& current);
   ~RunScope();
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -37,7 +41,7 @@ class RunScope {
   void CloseWhenOver() { closeWhenOver_ = true; }
 
  private:
-  HWND window_;
+  ui::TForm& form_;
   HWND focus_;
   RunScope*& current_;
   bool closeWhenOver_ = false;

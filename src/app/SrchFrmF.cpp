@@ -96,7 +96,7 @@ void TForm1::CancelBtnClick(TObject*) {
 void TForm1::OKBtnClick(TObject*) {
   if (run_) return;
   const std::string folderText = cmbDir->Text();
-  RunScope run(Handle(), run_);
+  RunScope run(*this, run_);
   const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
   ListView1->Items().Clear();
   if (!files_->HasAttributes(parsed.StartFolder)) {

@@ -53,7 +53,7 @@ TEST_F(RunScopeTest, PutsEverythingBackOnEveryWayOut) {
     RunScope* current = nullptr;
     size_t rows = 0;
     try {
-      RunScope scope(window, current);
+      RunScope scope(*form_, current);
       EXPECT_EQ(current, &scope) << c.name;
       EXPECT_FALSE(IsWindowEnabled(window)) << c.name;
       EXPECT_EQ(ui::Screen.Cursor(), ui::crHourGlass) << c.name;
