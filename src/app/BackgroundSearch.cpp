@@ -1,22 +1,14 @@
 #include "BackgroundSearch.h"
 
-#include <shellapi.h>
-
 #include <system_error>
 
 #include "AppTexts.h"
+#include "RunInput.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
 
 namespace korvane {
 namespace {
-
-bool IsInput(UINT message) {
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_DROPFILES ||
-         message == BM_CLICK || message == WM_CONTEXTMENU;
-}
 
 bool BelongsTo(HWND target, HWND window) {
   return target == window || (target != nullptr && IsChild(window, target));
@@ -30,12 +22,11 @@ BackgroundSearch::BackgroundSearch(FileSystem& fileSystem, FolderSearchInputs in
     : services_(services),
       search_(fileSystem, std::move(inputs), folding, threads),
       finished_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-  if (finished_ == nullptr) throw ui::Exception(kSearchCannotStart);
+  if (!finished_) throw ui::Exception(kSearchCannotStart);
 }
 
 BackgroundSearch::~BackgroundSearch() {
   StopAndWait();
-  CloseHandle(finished_);
 }
 
 SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitChunk&)>& addRows) {
@@ -47,14 +38,15 @@ SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitC
         error_ = std::current_exception();
       }
       done_ = true;
-      SetEvent(finished_);
+      SetEvent(finished_.Get());
     });
   } catch (const std::system_error&) {
     throw ui::Exception(kSearchCannotStart);
   }
   for (;;) {
+    const HANDLE finished = finished_.Get();
     const DWORD woken =
-        services_.wait(1, &finished_, kRowInterval, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        services_.wait(1, &finished, kRowInterval, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     // Without a working wait, go on at the pace of the rows rather than spin.
     if (woken == WAIT_FAILED) Sleep(kRowInterval);
     // Rows first: a run that has ended leaves the rest of them in the queue.
@@ -101,8 +93,8 @@ void BackgroundSearch::ProcessMessagesWithoutInput(HWND window) {
       quitSeen_ = true;  // the application's loop still has to see it, after the run
       continue;
     }
-    if (BelongsTo(message.hwnd, window) && IsInput(message.message)) {
-      if (message.message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(message.wParam));
+    if (BelongsTo(message.hwnd, window) &&
+        RefuseDuringRun(message.message, message.wParam, message.lParam)) {
       continue;
     }
     ui::Application.HandleMessage(message);

@@ -1,7 +1,7 @@
 // A search run off the window's thread. While it runs, the window's thread
 // stays in a message loop of its own: it answers every message, paints, takes
-// the rows found so far every few tens of milliseconds, and lets no keyboard,
-// mouse or drop input through to the window.
+// the rows found so far every few tens of milliseconds, and lets no input
+// through to the window (RunInput.h).
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 
 #include "engine/hits/HitQueue.h"
 #include "engine/search/FolderSearch.h"
+#include "ui/UniqueHandle.h"
 
 namespace korvane {
 
@@ -42,7 +43,7 @@ class BackgroundSearch {
   BackgroundSearch& operator=(const BackgroundSearch&) = delete;
 
   // Runs the search to its end, processing the thread's messages meanwhile
-  // (input to `window` and its controls is dropped) and handing the rows
+  // (input to `window` and its controls is refused) and handing the rows
   // found to `addRows` in order, a chunk at a time. Rethrows an error of the
   // search once its thread has ended; a thread that cannot be started (here
   // or within the search) is reported with the program's own message.
@@ -61,8 +62,8 @@ class BackgroundSearch {
   FolderSearch search_;
   StopRequest stop_;
   HitQueue rows_{stop_};
-  HANDLE finished_;                // signalled when the search thread is done
-  std::atomic<bool> done_{false};  // set just before finished_, read if waiting fails
+  ui::OwnedKernelHandle finished_;  // an event, set when the search thread is done
+  std::atomic<bool> done_{false};   // set just before finished_, read if waiting fails
   std::thread thread_;
   SearchEnd end_ = SearchEnd::Finished;
   std::exception_ptr error_;

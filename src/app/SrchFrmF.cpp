@@ -1,25 +1,20 @@
 #include "SrchFrmF.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
-#include <cstring>
 #include <string>
-#include <utility>
 
 #include "AppTexts.h"
 #include "BackgroundSearch.h"
+#include "RunInput.h"
+#include "RunScope.h"
 #include "SrchFrmFDefinition.h"
 #include "engine/folders/FolderSpec.h"
 #include "engine/history/History.h"
-#include "engine/texts/ByteText.h"
 #include "engine/texts/StatusText.h"
 #include "platform/Platform.h"
-#include "ui/Application.h"
 #include "ui/Clipboard.h"
 #include "ui/Dialogs.h"
-#include "ui/Menus.h"
-#include "ui/Screen.h"
 #include "ui/Shell.h"
 
 namespace korvane {
@@ -30,34 +25,6 @@ namespace {
 
 // The result list's column of the lines' texts, "内容".
 constexpr int kContentColumn = 2;
-
-// The window is disabled with the hourglass shown while it lives, and enabled
-// again with the default cursor and the focus where it was on every way out.
-class BusyWindow {
- public:
-  explicit BusyWindow(HWND window) : window_(window), focus_(GetFocus()) {
-    ui::Screen.SetCursor(ui::crHourGlass);
-    EnableWindow(window_, FALSE);
-  }
-  ~BusyWindow() {
-    EnableWindow(window_, TRUE);
-    if (focus_ && IsWindow(focus_) && GetActiveWindow() == window_) SetFocus(focus_);
-    ui::Screen.SetCursor(ui::crDefault);
-  }
-  BusyWindow(const BusyWindow&) = delete;
-  BusyWindow& operator=(const BusyWindow&) = delete;
-
- private:
-  HWND window_;
-  HWND focus_;
-};
-
-// The bytes of `text` on the clipboard, as they are.
-void CopyToClipboard(HWND owner, std::string_view text) {
-  ui::PutClipboardText(owner, text.size(), [&](char* out) {
-    if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  });
-}
 
 }  // namespace
 
@@ -128,18 +95,8 @@ void TForm1::CancelBtnClick(TObject*) {
 
 void TForm1::OKBtnClick(TObject*) {
   if (run_) return;
-  // A close request that came during the run is carried out on every way out
-  // of it, errors included; declared first, so the window is enabled again
-  // before it closes.
-  struct CloseIfAsked {
-    TForm1& form;
-    ~CloseIfAsked() {
-      if (!std::exchange(form.closeAfterRun_, false)) return;
-      form.Close();
-    }
-  } closeIfAsked{*this};
   const std::string folderText = cmbDir->Text();
-  BusyWindow busy(Handle());
+  RunScope run(*this, run_);
   const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
   ListView1->Items().Clear();
   if (!files_->HasAttributes(parsed.StartFolder)) {
@@ -156,15 +113,10 @@ void TForm1::OKBtnClick(TObject*) {
 SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
   const std::string searchText = cmbFindText->Text();
   const bool caseSensitive = CaseSenseCheck->Checked();
-  BackgroundSearch search(
+  BackgroundSearch& search = run_->MakeSearch(
       *files_, FolderSearchInputs{folder, mask, searchText, caseSensitive, SubDirCheck->Checked()},
       AnsiCaseFolding(), DefaultSearchThreads());
   MarkMatchesOf(searchText, caseSensitive);
-  run_ = &search;
-  struct EndOfRun {
-    BackgroundSearch*& run;
-    ~EndOfRun() { run = nullptr; }
-  } endOfRun{run_};
   return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
 }
 
@@ -188,38 +140,6 @@ void TForm1::FindMarks(std::string_view text, uint8_t edges, std::vector<ui::Tex
   for (const MarkRange& mark : found_) marks.push_back(ui::TextRange{mark.Begin, mark.End});
 }
 
-void TForm1::LoadHistory() {
-  LoadHistoryList(*cmbFindText, kSearchTextHistoryFile);
-  LoadHistoryList(*cmbDir, kFolderHistoryFile);
-}
-
-void TForm1::SaveHistory() {
-  UpdateHistory(cmbFindText);
-  UpdateHistory(cmbDir);
-  SaveHistoryList(*cmbFindText, kSearchTextHistoryFile);
-  SaveHistoryList(*cmbDir, kFolderHistoryFile);
-}
-
-void TForm1::UpdateHistory(TComboBox* box) {
-  UpdateMostRecentlyUsed(box->Items(), box->Text());
-}
-
-// A missing file leaves the list as it is. The edit text stays in any case.
-void TForm1::LoadHistoryList(TComboBox& box, const char* fileName) {
-  const std::string path = HistoryFilePath(history_->ExecutablePath(), fileName, AnsiCodePage());
-  if (!history_->FileExists(path)) return;
-  const std::vector<std::string> entries = ParseHistory(history_->ReadAll(path));
-  box.Items().Clear();
-  for (const std::string& entry : entries) box.Items().Add(entry);
-}
-
-void TForm1::SaveHistoryList(TComboBox& box, const char* fileName) {
-  std::vector<std::string> entries;
-  for (int i = 0; i < box.Items().Count(); ++i) entries.push_back(box.Items().Strings(i));
-  history_->Replace(HistoryFilePath(history_->ExecutablePath(), fileName, AnsiCodePage()),
-                    FormatHistory(entries));
-}
-
 void TForm1::BrowseBtnClick(TObject*) {
   if (auto folder = ui::BrowseForFolder(Handle(), kChooseFolder)) {
     cmbDir->SetText(*folder);
@@ -234,31 +154,26 @@ bool TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
   return true;
 }
 
-// During a run no command, double-click or drop reaches a handler, however it
-// is delivered; a close request (another program's, or the session's end)
-// stops the search, and the window closes once the run is over.
+// During a run no input reaches a handler, however it is delivered (a drop
+// among it: a run reads the folder box again for the history); a close
+// request (another program's, or the session's end) stops the search, and
+// the window closes once the run is over.
 bool TForm1::HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
+  if (RefuseDuringRun(message, wParam, lParam)) return true;
+  BackgroundSearch* search = run_->Search();
+  if (search == nullptr) return false;
   switch (message) {
     case WM_CLOSE:
-      closeAfterRun_ = true;
-      run_->RequestStop();
+      run_->CloseWhenOver();
+      search->RequestStop();
       return true;
     case WM_ENDSESSION:
       if (!wParam) return false;
       // The process may end as soon as this returns: no file stays open.
-      closeAfterRun_ = true;
-      run_->StopAndWait();
+      run_->CloseWhenOver();
+      search->StopAndWait();
       return false;
-    case WM_COMMAND:
-      return true;
-    case WM_DROPFILES:
-      DragFinish(reinterpret_cast<HDROP>(wParam));
-      return true;
-    case WM_NOTIFY: {
-      const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
-      return code == NM_DBLCLK || code == NM_RETURN || code == NM_CLICK;
-    }
     default:
       return false;
   }
@@ -266,73 +181,11 @@ bool TForm1::HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, 
 
 void TForm1::WMDropFiles(const ui::TMessage& message) {
   const std::string path = ui::TakeFirstDroppedPath(reinterpret_cast<HDROP>(message.WParam));
-  // A run reads the folder box again for the history: leave it alone until then.
-  if (!IsWindowEnabled(Handle())) return;
   if (IsFolder(path)) {
     cmbDir->SetText(path);
   } else {
     ui::ShowMessage(kOnlyFoldersCanBeDropped);
   }
-}
-
-void TForm1::ListView1DblClick(TObject*) {
-  const std::optional<ui::TListItem> row = ListView1->Selected();
-  if (!row) return;
-  const std::string file(TrimBlanksAndControls(row->Caption()));
-  const std::string directory = FolderOfPath(file, AnsiCodePage());
-  ShellExecuteA(Handle(), "open", file.c_str(), nullptr, directory.c_str(), SW_SHOW);
-}
-
-// Open and the copies act on the selected row, so they are greyed without
-// one; the copy of every row only needs a row. Open is the double-click's
-// command, in bold.
-void TForm1::ListView1ContextPopup(TObject*, POINT screenPoint) {
-  const bool row = ListView1->Selected().has_value();
-  const bool rows = ListView1->Items().Count() > 0;
-  ui::PopupMenu(Handle(), screenPoint,
-                {{kOpenCommand, row, true, [this] { ListView1DblClick(ListView1); }},
-                 {kOpenFolderCommand, row, false, [this] { OpenFolderItemClick(); }},
-                 ui::kMenuSeparator,
-                 {kCopyPathCommand, row, false, [this] { CopyPathItemClick(); }},
-                 {kCopyRowCommand, row, false, [this] { CopyRowItemClick(); }},
-                 {kCopyAllRowsCommand, rows, false, [this] { CopyAllRowsItemClick(); }}});
-}
-
-void TForm1::ListView1Copy(TObject*) {
-  CopyRowItemClick();
-}
-
-void TForm1::OpenFolderItemClick() {
-  const std::optional<ui::TListItem> row = ListView1->Selected();
-  if (!row) return;
-  ui::ShowInFolder(std::string(TrimBlanksAndControls(row->Caption())));
-}
-
-void TForm1::CopyPathItemClick() {
-  const std::optional<ui::TListItem> row = ListView1->Selected();
-  if (!row) return;
-  CopyToClipboard(Handle(), row->Caption());
-}
-
-// Path, line number and text, separated by tabs, without a line end.
-void TForm1::CopyRowItemClick() {
-  const std::optional<ui::TListItem> row = ListView1->Selected();
-  if (!row) return;
-  const size_t index = row->Index();
-  const ui::TListItems& items = ListView1->Items();
-  ui::PutClipboardText(Handle(), items.TextSize(index, index + 1, ""),
-                       [&](char* out) { items.WriteText(index, index + 1, "", out); });
-}
-
-// Every row as a line of its own, written straight into the clipboard's
-// memory: a million rows are held once, not built up in a copy first.
-void TForm1::CopyAllRowsItemClick() {
-  const ui::TBusyCursor busy;
-  const ui::TListItems& items = ListView1->Items();
-  const size_t count = items.Count();
-  if (count == 0) return;
-  ui::PutClipboardText(Handle(), items.TextSize(0, count, "\r\n"),
-                       [&](char* out) { items.WriteText(0, count, "\r\n", out); });
 }
 
 }  // namespace korvane

@@ -1,4 +1,6 @@
-// The main window: its controls, its handlers and the search run.
+// The main window: its controls, its handlers and the search run
+// (SrchFrmF.cpp), its history (SrchFrmFHistory.cpp) and the result list's
+// commands (SrchFrmFResultList.cpp).
 #pragma once
 
 #include <memory>
@@ -23,7 +25,7 @@ using ui::TObject;
 using ui::TPanel;
 using ui::TStatusBar;
 
-class BackgroundSearch;
+class RunScope;
 
 class TForm1 : public ui::TForm {
  public:
@@ -49,13 +51,14 @@ class TForm1 : public ui::TForm {
   void BrowseBtnClick(TObject* sender);
   void CancelBtnClick(TObject* sender);
   void OKBtnClick(TObject* sender);
-  void ListView1DblClick(TObject* sender);
   void FormShow(TObject* sender);
   void btnNewClick(TObject* sender);
   void cmbFindTextChange(TObject* sender);
   void FormCreate(TObject* sender);
 
-  // The result list's context menu, and Ctrl+C in the list (copies the row).
+  // The result list's commands: open the selected row's file (the
+  // double-click), the context menu, and Ctrl+C in the list (copies the row).
+  void ListView1DblClick(TObject* sender);
   void ListView1ContextPopup(TObject* sender, POINT screenPoint);
   void ListView1Copy(TObject* sender);
   // The menu's commands, on the selected row; the last one on every row.
@@ -82,21 +85,22 @@ class TForm1 : public ui::TForm {
   // as a search with that text and case flag finds them.
   void MarkMatchesOf(const std::string& searchText, bool caseSensitive);
 
+  // The two boxes' lists: read from their history files, and written back
+  // after a run with the run's texts first.
   void LoadHistory();
   void SaveHistory();
   void UpdateHistory(TComboBox* box);
 
  private:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void LoadHistoryList(TComboBox& box, const char* fileName);
   void SaveHistoryList(TComboBox& box, const char* fileName);
-  bool HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void FindMarks(std::string_view text, uint8_t edges, std::vector<ui::TextRange>& marks);
 
   std::unique_ptr<FileSystem> files_;
   std::unique_ptr<HistoryFiles> history_;
-  BackgroundSearch* run_ = nullptr;    // the search in progress, if any
-  bool closeAfterRun_ = false;         // a close request came during the run
+  RunScope* run_ = nullptr;            // the start button's press in progress, if any
   std::unique_ptr<MatchMarks> marks_;  // the places the rows show marked
   std::vector<MarkRange> found_;       // of the cell being drawn
 };

@@ -49,12 +49,6 @@ void TListItems::WriteText(size_t first, size_t last, std::string_view lineEnd, 
   view_.rows_.WriteText(first, last, lineEnd, out);
 }
 
-std::optional<TListItem> TListView::Selected() const {
-  const LRESULT index = Send(handle_, LVM_GETNEXTITEM, -1, LVNI_SELECTED);
-  if (index < 0 || static_cast<size_t>(index) >= rows_.Count()) return std::nullopt;
-  return TListItem(rows_, static_cast<size_t>(index));
-}
-
 TListView::~TListView() {
   if (subclassed_ && IsWindow(handle_)) {
     KillTimer(handle_, kSyncTimer);
@@ -83,11 +77,11 @@ void TListView::SetUp(const Building& building) {
 void TListView::Rescale(const Building& building, int previousDpi) {
   int index = 0;
   for (const ColumnDefinition& column : building.form.listColumns) {
-    const int width = static_cast<int>(Send(handle_, LVM_GETCOLUMNWIDTH, index));
+    const int width = ColumnWidth(index);
     const int scaled = width == Scaled(column.width, previousDpi)
                            ? building.Scale(column.width)
                            : MulDiv(width, building.dpi, previousDpi);
-    Send(handle_, LVM_SETCOLUMNWIDTH, index++, MAKELPARAM(scaled, 0));
+    SetColumnWidth(index++, scaled);
   }
 }
 
@@ -159,7 +153,7 @@ POINT TListView::KeyboardMenuPoint() const {
   RECT client;
   GetClientRect(handle_, &client);
   POINT at{client.left, client.top};
-  const LRESULT row = Send(handle_, LVM_GETNEXTITEM, -1, LVNI_SELECTED);
+  const LRESULT row = SelectedIndex();
   RECT label{};
   label.left = LVIR_LABEL;
   if (row >= 0 && Send(handle_, LVM_GETITEMRECT, row, &label)) {
@@ -251,15 +245,6 @@ std::string TStatusBar::SimpleText() const {
   Send(handle_, SB_GETTEXTA, 0, text.data());
   text.resize(text.find('\0'));
   return text;
-}
-
-void TStatusBar::SetSimpleText(std::string_view text) {
-  const std::string terminated(text);
-  Send(handle_, SB_SETTEXTA, SB_SIMPLEID | SBT_NOBORDERS, terminated.c_str());
-}
-
-void TStatusBar::SetUp(const Building&) {
-  Send(handle_, SB_SIMPLE, TRUE);
 }
 
 }  // namespace korvane::ui

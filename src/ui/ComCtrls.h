@@ -77,7 +77,11 @@ class TListView : public TControl {
   // Ctrl+C in the list.
   TNotifyEvent OnCopy;
   TListItems& Items() { return items_; }
-  std::optional<TListItem> Selected() const;
+  std::optional<TListItem> Selected() const {
+    const LRESULT index = SelectedIndex();
+    if (index < 0 || static_cast<size_t>(index) >= rows_.Count()) return std::nullopt;
+    return TListItem(rows_, static_cast<size_t>(index));
+  }
 
   // The parts of column `column`'s texts that `finder` names are drawn
   // marked; it is asked only for the cells being painted.
@@ -117,6 +121,23 @@ class TListView : public TControl {
   POINT KeyboardMenuPoint() const;
   LRESULT FindRow(std::string_view text, UINT flags, int start) const;
 
+  // The control's messages.
+  LRESULT SelectedIndex() const { return Send(handle_, LVM_GETNEXTITEM, -1, LVNI_SELECTED); }
+  // Where a row's cell of column `column` is, in client coordinates; false
+  // when the list cannot tell.
+  bool SubItemRect(size_t row, int column, RECT& rect) const {
+    rect = RECT{};
+    rect.top = column;
+    rect.left = LVIR_BOUNDS;
+    return Send(handle_, LVM_GETSUBITEMRECT, row, &rect) != FALSE;
+  }
+  int ColumnWidth(int column) const {
+    return static_cast<int>(Send(handle_, LVM_GETCOLUMNWIDTH, column));
+  }
+  void SetColumnWidth(int column, int width) {
+    Send(handle_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
+  }
+
   // Marked text (ListViewMarks.cpp).
   LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
   bool DrawMarkedCell(const NMLVCUSTOMDRAW& draw);
@@ -126,13 +147,13 @@ class TListView : public TControl {
     int row = -1;
     int column = -1;
   };
-  class MeasuringDC;
   // True when the message was the tip's own (its timer).
   bool WatchForTip(UINT message, WPARAM wParam, LPARAM lParam);
   Cell CellAt(POINT point) const;
   void ShowTip(Cell cell);
   void HideTip();
   TOOLINFOA TipTool(char* text) const;
+  void TrackTip(bool shown, TOOLINFOA& tool) { Send(tip_, TTM_TRACKACTIVATE, shown, &tool); }
 
   RowStore rows_;
   size_t shownCount_ = 0;
@@ -158,11 +179,13 @@ class TStatusBar : public TControl {
       STATUSCLASSNAMEA, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
 
   std::string SimpleText() const;
-  void SetSimpleText(std::string_view text);
+  void SetSimpleText(std::string_view text) {
+    Send(handle_, SB_SETTEXTA, SB_SIMPLEID | SBT_NOBORDERS, std::string(text).c_str());
+  }
 
  protected:
   // One part, the whole width.
-  void SetUp(const Building& building) override;
+  void SetUp(const Building&) override { Send(handle_, SB_SIMPLE, TRUE); }
 };
 
 }  // namespace korvane::ui

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "Messages.h"
+
 namespace korvane::ui {
 
 struct ControlDefinition;
@@ -52,8 +54,10 @@ class TControl : public TObject {
   void SetFocus() { ::SetFocus(handle_); }
 
   // The window text, whole, in the ANSI code page.
-  std::string Text() const;
-  void SetText(std::string_view text);
+  std::string Text() const { return WindowText(handle_); }
+  void SetText(std::string_view text) {
+    if (Text() != text) WriteWindowText(handle_, text);  // an equal text changes nothing at all
+  }
 
   // Position within the parent's client area, in pixels.
   RECT BoundsRect() const;
@@ -77,8 +81,5 @@ class TControl : public TObject {
   HWND handle_ = nullptr;
   std::string name_;
 };
-
-// Reads any window's text through WM_GETTEXT, whatever its length.
-std::string WindowText(HWND window);
 
 }  // namespace korvane::ui

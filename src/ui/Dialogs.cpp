@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Messages.h"
 #include "Screen.h"
+#include "UniqueHandle.h"
 
 namespace korvane::ui {
 namespace {
@@ -19,15 +20,15 @@ struct MessageDialog {
 
 // Sizes and places the text and the button once the dialog exists.
 void LayOut(HWND dialog, const MessageDialog& message) {
-  const HDC dc = GetDC(dialog);
-  const HGDIOBJ previous = SelectObject(dc, message.font);
   RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
-  DrawTextA(dc, message.text.c_str(), static_cast<int>(message.text.size()), &textRect,
-            DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
   TEXTMETRICA metrics;
-  GetTextMetricsA(dc, &metrics);
-  SelectObject(dc, previous);
-  ReleaseDC(dialog, dc);
+  {
+    const OwnedWindowDC dc = DCOfWindow(dialog);
+    const SelectedObject font = SelectInto(dc.Get().dc, message.font);
+    DrawTextA(dc.Get().dc, message.text.c_str(), static_cast<int>(message.text.size()), &textRect,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+    GetTextMetricsA(dc.Get().dc, &metrics);
+  }
 
   const int margin = metrics.tmHeight;
   const int buttonWidth = 75 * metrics.tmHeight / 12, buttonHeight = 25 * metrics.tmHeight / 12;
@@ -43,17 +44,14 @@ void LayOut(HWND dialog, const MessageDialog& message) {
   RECT outer{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&outer, GetWindowLongA(dialog, GWL_STYLE), FALSE,
                      GetWindowLongA(dialog, GWL_EXSTYLE));
-  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-  SetWindowPos(dialog, nullptr, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
-               std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2), width, height,
-               SWP_NOZORDER);
+  CentreOnScreen(dialog, SIZE{outer.right - outer.left, outer.bottom - outer.top}, 0);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       const auto& content = *reinterpret_cast<const MessageDialog*>(lParam);
-      SetWindowTextA(dialog, Application.Title().c_str());
+      WriteWindowText(dialog, Application.Title());
       const HINSTANCE instance = GetModuleHandleA(nullptr);
       const HWND text =
           CreateWindowExA(0, "STATIC", content.text.c_str(),

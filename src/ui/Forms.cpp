@@ -1,6 +1,5 @@
 #include "Forms.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -18,10 +17,8 @@ namespace {
 constexpr int kFirstControlId = 100;
 
 int ScreenDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
+  const OwnedWindowDC screen = DCOfWindow(nullptr);
+  return GetDeviceCaps(screen.Get().dc, LOGPIXELSY);
 }
 
 OwnedFont MakeFont(const FontDefinition& font, int dpi) {
@@ -41,7 +38,7 @@ OwnedWindow MakeWindow(const FormDefinition& form, int dpi) {
                                      style, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
                                      outer.bottom - outer.top, nullptr, nullptr, instance,
                                      nullptr));
-  if (window == nullptr) throw Exception(kCannotCreateWindow);
+  if (!window) throw Exception(kCannotCreateWindow);
   return window;
 }
 
@@ -60,10 +57,10 @@ TForm::TForm(const FormDefinition& definition)
       dpi_(ScreenDpi()),
       font_(MakeFont(definition.font, dpi_)),
       window_(MakeWindow(definition, dpi_)) {
-  handle_ = window_.get();
+  handle_ = window_.Get();
   SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProc));
-  SetFont(handle_, font_.get());
+  SetFont(handle_, font_.Get());
   const int defaultId = CreateControls();
   ArrangeTabOrder(children_);
   AlignControls(handle_, children_, dpi_);
@@ -79,7 +76,7 @@ int TForm::CreateControls() {
     const HWND parent = control.parent ? ControlNamed(control.parent).Handle() : handle_;
     const int id = kFirstControlId + static_cast<int>(children_.size());
     if ((control.flags & kDefaultButton) && defaultId == 0) defaultId = id;
-    children_.push_back(ControlFactory::Build(control, definition_, parent, id, font_.get(), dpi_));
+    children_.push_back(ControlFactory::Build(control, definition_, parent, id, font_.Get(), dpi_));
   }
   return defaultId;
 }
@@ -141,10 +138,8 @@ void TForm::RunFirstShow() {
   }
   RECT window;
   GetWindowRect(handle_, &window);
-  const int width = window.right - window.left, height = window.bottom - window.top;
-  const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-  const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-  SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreOnScreen(handle_, SIZE{window.right - window.left, window.bottom - window.top},
+                 SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -243,11 +238,11 @@ void TForm::OnDpiChanged(int dpi, const RECT& suggested) {
   if (dpi <= 0) return;
   const int previousDpi = std::exchange(dpi_, dpi);
   OwnedFont font = MakeFont(definition_.font, dpi_);
-  SetFont(handle_, font.get());
+  SetFont(handle_, font.Get());
   for (const BuiltControl& child : children_) {
     const ControlDefinition& d = *child.definition;
     const HWND window = child.control->Handle();
-    SetFont(window, font.get());
+    SetFont(window, font.Get());
     MoveWindow(window, Scale(d.left), Scale(d.top), Scale(d.width), Scale(d.height), FALSE);
     child.control->Rescale(Building{definition_, d, dpi_}, previousDpi);
   }
@@ -263,9 +258,9 @@ void TForm::OnDpiChanged(int dpi, const RECT& suggested) {
 // pixels at 96 pixels per inch.
 void TForm::SetIcons(int dpi) {
   OwnedIcon big = LoadAppIcon(Scaled(32, dpi)), small = LoadAppIcon(Scaled(16, dpi));
-  if (big == nullptr || small == nullptr) return;
-  Send(handle_, WM_SETICON, ICON_BIG, big.get());
-  Send(handle_, WM_SETICON, ICON_SMALL, small.get());
+  if (!big || !small) return;
+  Send(handle_, WM_SETICON, ICON_BIG, big.Get());
+  Send(handle_, WM_SETICON, ICON_SMALL, small.Get());
   bigIcon_ = std::move(big);
   smallIcon_ = std::move(small);
 }

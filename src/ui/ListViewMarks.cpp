@@ -6,6 +6,7 @@
 #include "CellText.h"
 #include "ComCtrls.h"
 #include "Messages.h"
+#include "UniqueHandle.h"
 
 namespace korvane::ui {
 namespace {
@@ -25,9 +26,8 @@ void DrawPart(HDC dc, std::string_view text, const RECT& cell, int x, COLORREF t
   RECT part{x, cell.top, std::min<LONG>(x + width, cell.right), cell.bottom};
   if (part.left >= part.right) return;
   if (background) {
-    HBRUSH brush = CreateSolidBrush(*background);
-    FillRect(dc, &part, brush);
-    DeleteObject(brush);
+    const OwnedBrush brush(CreateSolidBrush(*background));
+    FillRect(dc, &part, brush.Get());
   }
   SetTextColor(dc, textColour);
   DrawTextA(dc, text.data(), static_cast<int>(text.size()), &part,
@@ -66,18 +66,15 @@ bool TListView::DrawMarkedCell(const NMLVCUSTOMDRAW& draw) {
   const std::string_view text = rows_.SubItem(row, markedColumn_ - 1);
   markFinder_(text, rows_.Tag(row), marks_);
   if (marks_.empty()) return false;
-  RECT cell{};
-  cell.top = draw.iSubItem;
-  cell.left = LVIR_BOUNDS;
-  if (!Send(handle_, LVM_GETSUBITEMRECT, row, &cell)) return false;
+  RECT cell;
+  if (!SubItemRect(row, draw.iSubItem, cell)) return false;
 
   HDC dc = draw.nmcd.hdc;
   const COLORREF textColour = Resolved(draw.clrText, COLOR_WINDOWTEXT);
   const COLORREF background =
       Resolved(static_cast<COLORREF>(Send(handle_, LVM_GETTEXTBKCOLOR)), COLOR_WINDOW);
-  HBRUSH brush = CreateSolidBrush(background);
-  FillRect(dc, &cell, brush);
-  DeleteObject(brush);
+  const OwnedBrush brush(CreateSolidBrush(background));
+  FillRect(dc, &cell, brush.Get());
 
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, cell.left, cell.top, cell.right, cell.bottom);

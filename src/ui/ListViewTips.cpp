@@ -9,6 +9,7 @@
 #include "CellText.h"
 #include "ComCtrls.h"
 #include "Messages.h"
+#include "UniqueHandle.h"
 
 namespace korvane::ui {
 namespace {
@@ -32,25 +33,6 @@ std::string Wrapped(HDC dc, std::string_view text, int width) {
 }
 
 }  // namespace
-
-// The DC of the list with its font, for measuring.
-class TListView::MeasuringDC {
- public:
-  explicit MeasuringDC(HWND list)
-      : list_(list), dc_(GetDC(list)), old_(SelectObject(dc_, FontOf(list))) {}
-  ~MeasuringDC() {
-    SelectObject(dc_, old_);
-    ReleaseDC(list_, dc_);
-  }
-  MeasuringDC(const MeasuringDC&) = delete;
-  MeasuringDC& operator=(const MeasuringDC&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HWND list_;
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 void TListView::SetFullTextTips(int column) {
   tipColumn_ = column;
@@ -133,16 +115,17 @@ TListView::Cell TListView::CellAt(POINT point) const {
 // where the cell's text begins.
 void TListView::ShowTip(Cell cell) {
   if (cell.row < 0 || cell.column != tipColumn_ || tipColumn_ < 1) return;
-  RECT bounds{};
-  bounds.top = cell.column;
-  bounds.left = LVIR_BOUNDS;
-  if (!Send(handle_, LVM_GETSUBITEMRECT, cell.row, &bounds)) return;
+  RECT bounds;
+  if (!SubItemRect(static_cast<size_t>(cell.row), cell.column, bounds)) return;
   const std::string_view text = rows_.SubItem(static_cast<size_t>(cell.row), cell.column - 1);
-  const MeasuringDC measuring(handle_);
+  // The list's DC with its font, for measuring.
+  const OwnedWindowDC measuring = DCOfWindow(handle_);
+  const HDC dc = measuring.Get().dc;
+  const SelectedObject font = SelectInto(dc, FontOf(handle_));
   const int room = bounds.right - bounds.left - 2 * kCellTextPadding;
-  if (TextWidth(measuring.Get(), text) <= room) return;
+  if (TextWidth(dc, text) <= room) return;
   const int lineWidth = std::max(GetSystemMetrics(SM_CXSCREEN) / 2, room);
-  tipText_ = Wrapped(measuring.Get(), text, lineWidth);
+  tipText_ = Wrapped(dc, text, lineWidth);
   // Room for the tip's own margins, so that it breaks no line again.
   Send(tip_, TTM_SETMAXTIPWIDTH, 0, lineWidth + 4 * kCellTextPadding);
   TOOLINFOA tool = TipTool(tipText_.data());
@@ -150,14 +133,14 @@ void TListView::ShowTip(Cell cell) {
   POINT at{bounds.left + kCellTextPadding, bounds.bottom};
   ClientToScreen(handle_, &at);
   Send(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
-  Send(tip_, TTM_TRACKACTIVATE, TRUE, &tool);
+  TrackTip(true, tool);
 }
 
 void TListView::HideTip() {
   if (!tip_) return;
   KillTimer(handle_, kTipTimer);
   TOOLINFOA tool = TipTool(nullptr);
-  Send(tip_, TTM_TRACKACTIVATE, FALSE, &tool);
+  TrackTip(false, tool);
 }
 
 }  // namespace korvane::ui

@@ -1,28 +1,11 @@
 #include "Menus.h"
 
+#include "UniqueHandle.h"
+
 namespace korvane::ui {
-namespace {
-
-// A menu handle destroyed with this.
-class OwnedMenu {
- public:
-  OwnedMenu() : menu_(CreatePopupMenu()) {}
-  ~OwnedMenu() {
-    if (menu_ != nullptr) DestroyMenu(menu_);
-  }
-  OwnedMenu(const OwnedMenu&) = delete;
-  OwnedMenu& operator=(const OwnedMenu&) = delete;
-  HMENU Get() const { return menu_; }
-
- private:
-  HMENU menu_;
-};
-
-}  // namespace
-
 void PopupMenu(HWND owner, POINT screenPoint, const std::vector<TMenuItem>& items) {
-  const OwnedMenu menu;
-  if (menu.Get() == nullptr) return;
+  const OwnedMenu menu(CreatePopupMenu());
+  if (!menu) return;
   // A command's id is its place in `items`, plus one: 0 means none chosen.
   for (size_t i = 0; i < items.size(); ++i) {
     const TMenuItem& item = items[i];

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace korvane::ui {
@@ -31,6 +33,20 @@ inline void SetFont(HWND window, HFONT font) {
 }
 inline HFONT FontOf(HWND window) {
   return reinterpret_cast<HFONT>(Send(window, WM_GETFONT));
+}
+
+// Any window's text, whole, in the ANSI code page, whatever its length.
+inline std::string WindowText(HWND window) {
+  const LRESULT length = Send(window, WM_GETTEXTLENGTH);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const LRESULT copied = Send(window, WM_GETTEXT, text.size(), text.data());
+  text.resize(static_cast<size_t>(copied));
+  return text;
+}
+// Gives any window `text`, as it is, even when it already has it.
+inline void WriteWindowText(HWND window, std::string_view text) {
+  const std::string terminated(text);
+  Send(window, WM_SETTEXT, 0, terminated.c_str());
 }
 
 }  // namespace korvane::ui

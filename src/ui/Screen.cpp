@@ -1,6 +1,6 @@
 #include "Screen.h"
 
-#include <windows.h>
+#include <algorithm>
 
 namespace korvane::ui {
 
@@ -20,6 +20,12 @@ TBusyCursor::TBusyCursor() : previous_(Screen.Cursor()) {
 
 TBusyCursor::~TBusyCursor() {
   Screen.SetCursor(previous_);
+}
+
+void CentreOnScreen(HWND window, SIZE size, UINT flags) {
+  const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(size.cx)) / 2);
+  const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(size.cy)) / 2);
+  SetWindowPos(window, nullptr, left, top, size.cx, size.cy, flags | SWP_NOZORDER);
 }
 
 bool TScreen::ApplyCursor() const {

@@ -1,5 +1,8 @@
-// The mouse cursor over all of the application's windows.
+// The screen: the mouse cursor over all of the application's windows, and a
+// window's place in its middle.
 #pragma once
+
+#include <windows.h>
 
 namespace korvane::ui {
 
@@ -18,6 +21,10 @@ class TScreen {
 };
 
 extern TScreen Screen;
+
+// Moves `window`, `size` big, to the middle of the screen (its top left kept
+// on the screen), with SetWindowPos `flags` besides SWP_NOZORDER.
+void CentreOnScreen(HWND window, SIZE size, UINT flags);
 
 // The hourglass while this lives, then the cursor that was shown before.
 class TBusyCursor {

@@ -4,27 +4,16 @@
 
 #include <string>
 
+#include "UniqueHandle.h"
+
 namespace korvane::ui {
 namespace {
 
-// A shell object released by `Release` when this goes.
-template <typename T, auto Release>
-class ShellOwned {
- public:
-  explicit ShellOwned(T value) : value_(value) {}
-  ~ShellOwned() { Release(value_); }
-  ShellOwned(const ShellOwned&) = delete;
-  ShellOwned& operator=(const ShellOwned&) = delete;
-  T Get() const { return value_; }
-
- private:
-  T value_;
-};
-
-// An item identifier list of the shell, released with the shell's allocator.
-using ItemIdList = ShellOwned<PIDLIST_ABSOLUTE, CoTaskMemFree>;
-// The data of a drop.
-using DropData = ShellOwned<HDROP, DragFinish>;
+void FreeItemIdList(PIDLIST_ABSOLUTE list) {
+  CoTaskMemFree(list);
+}
+// An item identifier list of the shell, freed with the shell's allocator.
+using ItemIdList = UniqueHandle<NullIsNone<PIDLIST_ABSOLUTE, FreeItemIdList>>;
 
 // A path in the ANSI code page as UTF-16.
 std::wstring WideFromAnsi(const std::string& text) {
@@ -63,13 +52,17 @@ std::optional<std::string> BrowseForFolder(HWND owner, const char* title) {
   info.lpszTitle = title;
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   const ItemIdList chosen(SHBrowseForFolderA(&info));
-  if (chosen.Get() == nullptr) return std::nullopt;
+  if (!chosen) return std::nullopt;
   if (SHGetPathFromIDListA(chosen.Get(), path) != TRUE) return std::nullopt;
   return std::string(path);
 }
 
+void ReleaseDrop(HDROP drop) {
+  DragFinish(drop);
+}
+
 std::string TakeFirstDroppedPath(HDROP dropHandle) {
-  const DropData drop(dropHandle);
+  const OwnedDrop drop(dropHandle);
   const UINT length = DragQueryFileA(drop.Get(), 0, nullptr, 0);
   std::string path(static_cast<size_t>(length) + 1, '\0');
   const UINT copied = DragQueryFileA(drop.Get(), 0, path.data(), length + 1);

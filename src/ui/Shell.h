@@ -10,12 +10,19 @@
 #include <optional>
 #include <string>
 
+#include "UniqueHandle.h"
+
 namespace korvane::ui {
 
 // Opens the shell's folder browser (file-system folders only) with `title` as
 // its instruction text. The chosen folder's path, or nothing when the user
 // cancelled or chose an item that has no file-system path.
 std::optional<std::string> BrowseForFolder(HWND owner, const char* title);
+
+// The data of a drop, released (DragFinish) when its owner goes: whether it
+// was read or refused.
+void ReleaseDrop(HDROP drop);
+using OwnedDrop = UniqueHandle<NullIsNone<HDROP, ReleaseDrop>>;
 
 // The path of the first item of a drop; the drop data is released here.
 std::string TakeFirstDroppedPath(HDROP drop);

@@ -11,11 +11,6 @@ namespace korvane::ui {
 namespace {
 
 constexpr int kComboVisibleEntries = 8;
-constexpr WPARAM kSelectionField = static_cast<WPARAM>(-1);  // CB_[GS]ETITEMHEIGHT
-
-void CheckInserted(LRESULT result) {
-  if (result == CB_ERR || result == CB_ERRSPACE) throw EStringListError(kCannotInsert);
-}
 
 // Panels pass what their children report on to the form.
 LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -36,14 +31,6 @@ void TPanel::SetUp(const Building&) {
   SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PanelProc));
 }
 
-void TButton::Click() {
-  if (Enabled() && OnClick) OnClick(this);
-}
-
-void TButton::Command(WORD code) {
-  if (code == BN_CLICKED) Click();
-}
-
 void TButton::SetDefaultFrame(bool framed) {
   const LONG type = GetWindowLongA(handle_, GWL_STYLE) & BS_TYPEMASK;
   const LONG wanted = framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -55,20 +42,12 @@ void TButton::SetUp(const Building& building) {
   Cancel = (building.control.flags & kCancelButton) != 0;
 }
 
-bool TCheckBox::Checked() const {
-  return Send(handle_, BM_GETCHECK) == BST_CHECKED;
-}
-
-void TCheckBox::SetChecked(bool checked) {
-  Send(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
 void TCheckBox::SetUp(const Building& building) {
   SetChecked((building.control.flags & kChecked) != 0);
 }
 
-int TComboBoxStrings::Count() const {
-  return static_cast<int>(Send(box_.Handle(), CB_GETCOUNT));
+void TComboBoxStrings::CheckInserted(LRESULT result) {
+  if (result == CB_ERR || result == CB_ERRSPACE) throw EStringListError(kCannotInsert);
 }
 
 std::string TComboBoxStrings::Strings(int index) const {
@@ -80,29 +59,11 @@ std::string TComboBoxStrings::Strings(int index) const {
   return text;
 }
 
-void TComboBoxStrings::Insert(int index, std::string_view text) {
-  const std::string terminated(text);
-  CheckInserted(Send(box_.Handle(), CB_INSERTSTRING, index, terminated.c_str()));
-}
-
-void TComboBoxStrings::Add(std::string_view text) {
-  const std::string terminated(text);
-  CheckInserted(Send(box_.Handle(), CB_ADDSTRING, 0, terminated.c_str()));
-}
-
-void TComboBoxStrings::Delete(int index) {
-  Send(box_.Handle(), CB_DELETESTRING, index);
-}
-
 void TComboBoxStrings::Clear() {
   // Emptying the list empties the edit field too; put its text back.
   const std::string text = box_.Text();
   Send(box_.Handle(), CB_RESETCONTENT);
-  Send(box_.Handle(), WM_SETTEXT, 0, text.c_str());
-}
-
-bool TComboBox::DroppedDown() const {
-  return Send(handle_, CB_GETDROPPEDSTATE) != FALSE;
+  WriteWindowText(box_.Handle(), text);
 }
 
 void TComboBox::Command(WORD code) {
@@ -111,8 +72,7 @@ void TComboBox::Command(WORD code) {
     // notification; give it the text first, so that OnChange sees it.
     const LRESULT picked = Send(handle_, CB_GETCURSEL);
     if (picked == CB_ERR) return;
-    const std::string text = Items().Strings(static_cast<int>(picked));
-    Send(handle_, WM_SETTEXT, 0, text.c_str());
+    WriteWindowText(handle_, Items().Strings(static_cast<int>(picked)));
     if (OnChange) OnChange(this);
   } else if (code == CBN_EDITCHANGE) {
     if (OnChange) OnChange(this);
@@ -136,7 +96,7 @@ void TComboBox::Rescale(const Building& building, int) {
 // The drop-down list shows `visibleEntries` at most: common controls 6 take
 // the count, older combo boxes the height of the dropped box.
 void TComboBox::FitHeight(int height, int visibleEntries) {
-  const int entryHeight = static_cast<int>(Send(handle_, CB_GETITEMHEIGHT));
+  const int entryHeight = static_cast<int>(ItemHeight());
   RECT bounds;
   GetWindowRect(handle_, &bounds);
   SetWindowPos(handle_, nullptr, 0, 0, bounds.right - bounds.left,
@@ -145,7 +105,7 @@ void TComboBox::FitHeight(int height, int visibleEntries) {
   Send(handle_, CB_SETMINVISIBLE, visibleEntries);
   // Some systems read back another value than they were given; steer by
   // the value asked for and the height it gave.
-  LRESULT requested = Send(handle_, CB_GETITEMHEIGHT, kSelectionField);
+  LRESULT requested = ItemHeight(kSelectionField);
   for (int attempt = 0; attempt < 4 && requested != CB_ERR; ++attempt) {
     GetWindowRect(handle_, &bounds);
     const int missing = height - (bounds.bottom - bounds.top);

@@ -31,8 +31,12 @@ class TButton : public TControl {
   bool Cancel = false;   // pressed by Esc
 
   // Presses the button as a click does: runs OnClick if the button is enabled.
-  void Click();
-  void Command(WORD code) override;
+  void Click() {
+    if (Enabled() && OnClick) OnClick(this);
+  }
+  void Command(WORD code) override {
+    if (code == BN_CLICKED) Click();
+  }
   // Wears the default frame (the default push button's style) or not.
   void SetDefaultFrame(bool framed);
 
@@ -44,8 +48,10 @@ class TCheckBox : public TControl {
  public:
   static constexpr WindowKind kWindow{"BUTTON", BS_AUTOCHECKBOX, 0};
 
-  bool Checked() const;
-  void SetChecked(bool checked);
+  bool Checked() const { return Send(handle_, BM_GETCHECK) == BST_CHECKED; }
+  void SetChecked(bool checked) {
+    Send(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+  }
 
  protected:
   void SetUp(const Building& building) override;
@@ -55,15 +61,22 @@ class TCheckBox : public TControl {
 class TComboBoxStrings final : public TStrings {
  public:
   explicit TComboBoxStrings(const TControl& box) : box_(box) {}
-  int Count() const override;
+  int Count() const override { return static_cast<int>(Send(box_.Handle(), CB_GETCOUNT)); }
   std::string Strings(int index) const override;
-  void Insert(int index, std::string_view text) override;
-  void Add(std::string_view text) override;
-  void Delete(int index) override;
+  void Insert(int index, std::string_view text) override {
+    CheckInserted(Send(box_.Handle(), CB_INSERTSTRING, index, std::string(text).c_str()));
+  }
+  void Add(std::string_view text) override {
+    CheckInserted(Send(box_.Handle(), CB_ADDSTRING, 0, std::string(text).c_str()));
+  }
+  void Delete(int index) override { Send(box_.Handle(), CB_DELETESTRING, index); }
   // Removes every entry; the box's edit text stays as it was.
   void Clear() override;
 
  private:
+  // Throws when the list could not take an entry.
+  static void CheckInserted(LRESULT result);
+
   const TControl& box_;
 };
 
@@ -76,7 +89,7 @@ class TComboBox : public TControl {
   TComboBox() : items_(*this) {}
   TNotifyEvent OnChange;
   TStrings& Items() { return items_; }
-  bool DroppedDown() const;
+  bool DroppedDown() const { return Send(handle_, CB_GETDROPPEDSTATE) != FALSE; }
   void Command(WORD code) override;
 
  protected:
@@ -85,6 +98,11 @@ class TComboBox : public TControl {
 
  private:
   void FitHeight(int height, int visibleEntries);
+  // CB_[GS]ETITEMHEIGHT of the selection field rather than the entries.
+  static constexpr WPARAM kSelectionField = static_cast<WPARAM>(-1);
+  // The height of the list's entries, or with kSelectionField of the
+  // selection field; CB_ERR when unknown.
+  LRESULT ItemHeight(WPARAM which = 0) const { return Send(handle_, CB_GETITEMHEIGHT, which); }
 
   TComboBoxStrings items_;
 };
