@@ -131,6 +131,7 @@ class ProbedWindowTest : public WindowTest {
   // without a message box and with `expectedRows` rows, the window answers
   // messages meanwhile, and rows are shown while it goes on.
   ProbedRun RunProbed(const std::string& text, const std::string& folder, int expectedRows) {
+    SCOPED_TRACE("a run in " + folder);
     FillIn(text, folder);
     Probe probe(form_->Handle(), form_->ListView1->Handle());
     const DWORD start = GetTickCount();

@@ -101,10 +101,10 @@ class SearchRun : public test::ProbedWindowTest {};
 // 1 GiB file and 20,000 files.)
 TEST_F(SearchRun, AnswersMessagesDuringALargeFileAndAFlatFolder) {
   test::TempFolder root;
-  WriteSparseFile(root, "large/one.txt", Repeat("hit\r\n", 1000), kGiB / 16, "\r\nlast hit\r\n");
+  WriteSparseFile(root, "large/one.txt", Repeat("hit\r\n", 1000), kGiB / 4, "\r\nlast hit\r\n");
   Click(form_->SubDirCheck->Handle());  // flat walks only
   RunProbed("HIT", root.PathOf("large"), 1001);
-  RunProbed("HIT", test::MakeFlatFolder(root, "flat", 600), 150);
+  RunProbed("HIT", test::MakeFlatFolder(root, "flat", 2000), 500);
 }
 
 TEST_F(SearchRun, NoInputReachesTheWindowDuringARun) {
