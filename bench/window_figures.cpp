@@ -46,7 +46,7 @@ TEST_F(SearchRun, AnswersItsMessagesDuringAHugeFileAndAFlatFolder) {
   test::TempFolder root;
   test::WriteSparseFile(root, "huge/one.txt", test::Repeat("hit\r\n", 1000), test::kGiB,
                         "\r\nlast hit\r\n");
-  Click(form_->SubDirCheck->Handle());  // flat walks only
+  test::Click(form_->SubDirCheck->Handle());  // flat walks only
   Measure("1 GiB file, case-blind", "HIT", root.PathOf("huge"), 1001);
 
   const DWORD making = GetTickCount();
