@@ -32,6 +32,7 @@
 #include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceSearch.h"
+#include "support/SearchChecks.h"
 
 namespace {
 
@@ -207,7 +208,8 @@ Outcome Search(MemoryTree& tree, const korvane::FolderSearchInputs& inputs,
   }
   tree.onOpen = nullptr;
   outcome.Rows = std::move(sink.rows);
-  if (tree.openFiles != 0 || tree.openListings != 0) Fail("a file or a listing was left open");
+  const std::string leftOpen = korvane::test::LeftOpen(tree);
+  if (!leftOpen.empty()) Fail(("a search left " + leftOpen).c_str());
   return outcome;
 }
 
@@ -274,14 +276,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (stopAtRow != never || stopAtOpen != never) {
     const Outcome stopped =
         Search(tree, inputs, folding.engine, threads, limits, stopAtRow, stopAtOpen);
-    const bool prefix = stopped.Rows.size() <= one.Rows.size() &&
-                        std::equal(stopped.Rows.begin(), stopped.Rows.end(), one.Rows.begin());
+    const std::string notFirstRows = korvane::test::NotTheFirstRowsOf(stopped.Rows, one.Rows);
     // An error seen before the stop arrives as it would have without it.
     const bool errorInPlace =
         !stopped.Error || (stopped.Error == one.Error && stopped.Rows == one.Rows);
-    if (!prefix || !errorInPlace) {
-      std::fprintf(stderr, "%u threads, stopped at row %zu or open %zu\n", threads, stopAtRow,
-                   stopAtOpen);
+    if (!notFirstRows.empty() || !errorInPlace) {
+      std::fprintf(stderr, "%u threads, stopped at row %zu or open %zu: %s\n", threads, stopAtRow,
+                   stopAtOpen, notFirstRows.c_str());
       PrintRows("one thread", one.Rows);
       PrintRows("stopped", stopped.Rows);
       Fail("a stopped search's rows are not a first part of the full rows");

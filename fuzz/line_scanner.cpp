@@ -27,6 +27,7 @@
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceScan.h"
+#include "support/SearchChecks.h"
 
 namespace {
 
@@ -98,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.SetReadLimit(readLimit);
   korvane::test::RecordingSink sink;
   LineScanner(files, searchText, caseSensitive, folding.engine, blockSize).SearchFile("f", sink);
-  if (files.OpenFiles() != 0) {
-    std::fprintf(stderr, "line_scanner: %d file(s) left open\n", files.OpenFiles());
+  const std::string leftOpen = korvane::test::LeftOpen(files);
+  if (!leftOpen.empty()) {
+    std::fprintf(stderr, "line_scanner: %s\n", leftOpen.c_str());
     std::abort();
   }
 
@@ -107,8 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       korvane::test::ReferenceScan("f", bytes, searchText, caseSensitive, folding.reference);
   const bool same = failAt == std::string::npos
                         ? sink.rows == expected
-                        : sink.rows.size() <= expected.size() &&
-                              std::equal(sink.rows.begin(), sink.rows.end(), expected.begin());
+                        : korvane::test::NotTheFirstRowsOf(sink.rows, expected).empty();
   if (!same) {
     std::fprintf(stderr,
                  "line_scanner: rows differ from the reference (case %s, %s folding, loops %d, "

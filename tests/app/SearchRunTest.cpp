@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "ProbedRun.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "app/BackgroundSearch.h"
@@ -27,35 +28,11 @@ namespace {
 
 using test::Click;
 using test::kFound;
+using test::kGiB;
 using test::ListCount;
 using test::Pump;
-
-constexpr LONGLONG kGiB = 1LL << 30;
-
-// `head`, then a hole up to `size` bytes (read as NUL bytes, stored as
-// nothing), then `tail`. A line of the tail is found only after a line feed:
-// the NUL bytes before it cut the text of its piece.
-std::string WriteSparseFile(const test::TempFolder& root, const std::string& name,
-                            const std::string& head, LONGLONG size, const std::string& tail) {
-  const std::string path = root.WriteFile(name, "");
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  EXPECT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, head.data(), static_cast<DWORD>(head.size()), &written, nullptr);
-  LARGE_INTEGER at;
-  at.QuadPart = size - static_cast<LONGLONG>(tail.size());
-  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-  WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr);
-  CloseHandle(file);
-  return path;
-}
-
-std::string Repeat(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
+using test::Repeat;
+using test::WriteSparseFile;
 
 // Runs `action` once, from the first tick of a timer that finds the window
 // disabled, that is from inside the run.
@@ -115,106 +92,19 @@ std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
-// Sends the window a message every few milliseconds from another thread and
-// keeps the longest wait for an answer while the window is disabled, and the
-// largest row count seen meanwhile.
-class Probe {
- public:
-  Probe(HWND window, HWND list) {
-    thread_ = std::thread([this, window, list] {
-      LARGE_INTEGER frequency;
-      QueryPerformanceFrequency(&frequency);
-      while (!stop_) {
-        LARGE_INTEGER before, after;
-        const bool busy = !IsWindowEnabled(window);
-        QueryPerformanceCounter(&before);
-        DWORD_PTR rows = 0;
-        SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 30000, &rows);
-        QueryPerformanceCounter(&after);
-        if (busy && !IsWindowEnabled(window)) {
-          const double ms = (after.QuadPart - before.QuadPart) * 1000.0 / frequency.QuadPart;
-          longest_ = std::max(longest_.load(), ms);
-          ++answered_;
-          rowsSeen_.push_back(static_cast<int>(rows));
-        }
-        Sleep(5);
-      }
-    });
-  }
-  ~Probe() { Stop(); }
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  double Longest() const { return longest_; }
-  int Answered() const { return answered_; }
-  const std::vector<int>& RowsSeen() const { return rowsSeen_; }
+// The window on its own: opened for every test.
+class SearchRun : public test::ProbedWindowTest {};
 
- private:
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<double> longest_{0};
-  std::atomic<int> answered_{0};
-  std::vector<int> rowsSeen_;  // read after Stop
-};
-
-class SearchRun : public test::WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    OpenWindow();
-  }
-  // Runs a search with the probe on; prints and returns the longest wait.
-  double MeasureRun(const char* what, const std::string& text, const std::string& folder,
-                    int expectedRows) {
-    FillIn(text, folder);
-    Probe probe(form_->Handle(), form_->ListView1->Handle());
-    const DWORD start = GetTickCount();
-    const test::DialogSeen dialog = test::AnswerDialog([&] { ClickStart(); });
-    const DWORD elapsed = GetTickCount() - start;
-    probe.Stop();
-    EXPECT_FALSE(dialog.seen);
-    std::printf("[ figure   ] %s: run %lu ms, %d messages answered, longest wait %.1f ms\n", what,
-                elapsed, probe.Answered(), probe.Longest());
-    RecordProperty(std::string(what) + " longest wait ms", static_cast<int>(probe.Longest()));
-    EXPECT_EQ(ListCount(form_->ListView1->Handle()), expectedRows);
-    EXPECT_EQ(form_->StatusBar1->SimpleText(), std::to_string(expectedRows) + kFound);
-    EXPECT_GT(probe.Answered(), 0);
-    // Rows were shown while the run went on.
-    const auto& seen = probe.RowsSeen();
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
-                            [&](int rows) { return rows > 0 && rows < expectedRows; }));
-    return probe.Longest();
-  }
-};
-
-// The bound is far above the figure, so that a busy machine cannot make the
-// test fail; the figure itself is what docs/benchmarks.md records.
-constexpr double kGenerousBound = 2000;
-
-TEST_F(SearchRun, AnswersItsMessagesDuringAHugeFileAndAFlatFolder) {
+// While a run reads one large file, and while it walks a folder of many
+// small ones, the window answers messages and shows rows as they are found.
+// (How long it takes to answer is measured by scripts/bench-window on a
+// 1 GiB file and 20,000 files.)
+TEST_F(SearchRun, AnswersMessagesDuringALargeFileAndAFlatFolder) {
   test::TempFolder root;
-  const std::string head = Repeat("hit\r\n", 1000);
-  WriteSparseFile(root, "huge/one.txt", head, kGiB, "\r\nlast hit\r\n");
+  WriteSparseFile(root, "large/one.txt", Repeat("hit\r\n", 1000), kGiB / 4, "\r\nlast hit\r\n");
   Click(form_->SubDirCheck->Handle());  // flat walks only
-  EXPECT_LT(MeasureRun("1 GiB file, case-blind", "HIT", root.PathOf("huge"), 1001), kGenerousBound);
-
-  // Straight through the system, the quickest way to make many files here.
-  const std::string flat = root.MakeFolder("flat");
-  const DWORD making = GetTickCount();
-  for (int i = 0; i < 20000; ++i) {
-    const std::string path = flat + "\\f" + std::to_string(i) + ".txt";
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const char* text = i % 4 == 0 ? "a hit\r\n" : "none\r\n";
-    DWORD written = 0;
-    WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
-    CloseHandle(file);
-  }
-  std::printf("[ figure   ] 20,000 files made in %lu ms\n", GetTickCount() - making);
-  EXPECT_LT(MeasureRun("20,000 files in one folder", "HIT", root.PathOf("flat"), 5000),
-            kGenerousBound);
+  RunProbed("HIT", root.PathOf("large"), 1001);
+  RunProbed("HIT", test::MakeFlatFolder(root, "flat", 2000), 500);
 }
 
 TEST_F(SearchRun, NoInputReachesTheWindowDuringARun) {

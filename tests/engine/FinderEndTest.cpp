@@ -8,14 +8,10 @@
 #include "engine/find/CandidateFinder.h"
 #include "engine/find/SubstringFinder.h"
 #include "support/Foldings.h"
-#include "support/LoopLevels.h"
+#include "support/ScannerConfigurations.h"
 
 namespace korvane {
 namespace {
-
-using test::Name;
-using test::SimdLevels;
-using test::SimdLevelScope;
 
 using Find = std::function<size_t(const char* haystack, size_t length)>;
 
@@ -56,19 +52,19 @@ std::vector<FinderCase> Finders() {
 // over to a narrower loop and of the plain loop.
 TEST(Finders, FindANeedleThatEndsAtTheEndButNoneThatRunsPastIt) {
   for (const FinderCase& finder : Finders()) {
+    SCOPED_TRACE(finder.name);
     const size_t size = finder.needle.size();
-    for (SimdLevel level : SimdLevels()) {
-      SimdLevelScope scope(level);
+    test::ForEachSimdLevel([&](SimdLevel) {
       for (size_t at = 0; at <= 140; ++at) {
         const std::string buffer = std::string(at, ' ') + finder.needle + std::string(70, ' ');
-        ASSERT_EQ(finder.find(buffer.data(), at + size), at)
-            << finder.name << ", at " << at << ", " << Name(level);
+        ASSERT_EQ(finder.find(buffer.data(), at + size), at) << "at " << at;
         for (size_t cut = 1; cut < size; ++cut) {
           ASSERT_EQ(finder.find(buffer.data(), at + size - cut), SubstringFinder::npos)
-              << finder.name << ", at " << at << ", cut " << cut << ", " << Name(level);
+              << "at " << at << ", cut " << cut;
         }
       }
-    }
+    });
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
 #include "support/ReferenceSearch.h"
+#include "support/SearchChecks.h"
 #include "support/SearchConfigurations.h"
 #include "support/SearchRun.h"
 #include "support/TempFolder.h"
@@ -130,8 +131,7 @@ TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {
       EXPECT_NE(row.Path, locked);
       EXPECT_NE(row.Path, gone);
     }
-    EXPECT_EQ(files.openFiles, 0);
-    EXPECT_EQ(files.openEnumerations, 0);
+    EXPECT_EQ(test::LeftOpen(files), "");
   });
 }
 
@@ -149,16 +149,13 @@ TEST(FolderSearch, StopAndSinkErrorCloseEverythingAndKeepTheOrder) {
       InterruptingSink stopping(at, &stop);
       EXPECT_EQ(search.Run(stopping, stop), SearchEnd::Stopped);
       // What came before the stop is the start of the full rows.
-      ASSERT_LE(stopping.rows.size(), all.size());
-      EXPECT_TRUE(std::equal(stopping.rows.begin(), stopping.rows.end(), all.begin()));
-      EXPECT_EQ(files.openFiles, 0);
-      EXPECT_EQ(files.openEnumerations, 0);
+      EXPECT_EQ(test::NotTheFirstRowsOf(stopping.rows, all), "");
+      EXPECT_EQ(test::LeftOpen(files), "");
 
       InterruptingSink failing(at, nullptr);
       EXPECT_THROW(search.Run(failing), std::runtime_error);
       EXPECT_EQ(failing.rows, std::vector<Row>(all.begin(), all.begin() + at));
-      EXPECT_EQ(files.openFiles, 0);
-      EXPECT_EQ(files.openEnumerations, 0);
+      EXPECT_EQ(test::LeftOpen(files), "");
     }
   });
 }
@@ -212,8 +209,7 @@ TEST(FolderSearch, LinksBackUpArePassedOverAtEveryConfiguration) {
       FolderSearch search(tree, inputs, AnsiCaseFolding(), config.threads, config.limits);
       EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
       EXPECT_EQ(sink.rows, reference) << c.start;
-      EXPECT_EQ(tree.openFiles, 0);
-      EXPECT_EQ(tree.openListings, 0);
+      EXPECT_EQ(test::LeftOpen(tree), "");
     });
   }
 }
@@ -282,10 +278,8 @@ TEST(FolderSearch, AStopEndsTheSearchWithinTheFilesInFlight) {
           EXPECT_LE(files.opensBegun - opensAtStop, bound)
               << c.who << ": " << opensAtStop << " opens before the stop, " << files.opensBegun
               << " in all";
-          ASSERT_LE(sink.rows.size(), all.size());
-          EXPECT_TRUE(std::equal(sink.rows.begin(), sink.rows.end(), all.begin())) << c.who;
-          EXPECT_EQ(files.openFiles, 0);
-          EXPECT_EQ(files.openEnumerations, 0);
+          EXPECT_EQ(test::NotTheFirstRowsOf(sink.rows, all), "") << c.who;
+          EXPECT_EQ(test::LeftOpen(files), "");
         }
       });
 }
@@ -321,8 +315,7 @@ TEST(FolderSearch, ErrorsOfTheScanAndTheWalkArriveInWalkOrder) {
       RecordingSink sink;
       EXPECT_THROW(search.Run(sink), std::runtime_error) << c.failingFile << c.failingFolder;
       EXPECT_EQ(sink.rows, reference.All()) << c.failingFile << c.failingFolder;
-      EXPECT_EQ(files->openFiles, 0);
-      EXPECT_EQ(files->openEnumerations, 0);
+      EXPECT_EQ(test::LeftOpen(*files), "");
     });
   }
 }

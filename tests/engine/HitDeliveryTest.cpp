@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
+#include "support/SearchConfigurations.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -81,26 +82,29 @@ TEST(HitDelivery, TheParallelSearchHandsOnWholeChunks) {
   FolderSearch(*files, inputs, AnsiCaseFolding(), 1).Run(reference);
   ASSERT_EQ(reference.rows.size(), 3001u);
 
-  // On one thread every hit goes on as it is found, unpacked.
-  ChunkSink direct;
-  FolderSearch(*files, inputs, AnsiCaseFolding(), 1).Run(direct);
-  EXPECT_TRUE(direct.chunks.empty());
-  EXPECT_EQ(direct.single, 3001);
-
-  const SearchLimits limits{4, 2048, 256};
-  for (const unsigned threads : {2u, 8u}) {
-    ChunkSink sink;
-    FolderSearch(*files, inputs, AnsiCaseFolding(), threads, limits).Run(sink);
-    EXPECT_EQ(sink.rows, reference.rows) << threads;
-    EXPECT_EQ(sink.single, 0) << threads;
-    // Chunks of about the limit's size, none empty, none shared by two files.
-    EXPECT_GT(sink.chunks.size(), 10u) << threads;
-    for (const HitChunk& chunk : sink.chunks) {
-      ASSERT_FALSE(chunk.Empty());
-      EXPECT_EQ(chunk.Hit(0).Path, chunk.Hit(chunk.Count() - 1).Path);
-      EXPECT_LT(chunk.Bytes(), limits.ChunkBytes + 128);
-    }
-  }
+  // On one thread every hit goes on as it is found, unpacked; on several the
+  // hits travel in chunks.
+  test::SearchConfigurations().Threads({1}).ForEach([&](const test::SearchConfiguration& config) {
+    ChunkSink direct;
+    FolderSearch(*files, inputs, AnsiCaseFolding(), config.threads, config.limits).Run(direct);
+    EXPECT_TRUE(direct.chunks.empty());
+    EXPECT_EQ(direct.single, 3001);
+  });
+  // With room for a few hits only, a file of many hits is cut into many chunks.
+  test::SearchConfigurations().Threads({2, 8}).TightOnly().ForEach(
+      [&](const test::SearchConfiguration& config) {
+        ChunkSink sink;
+        FolderSearch(*files, inputs, AnsiCaseFolding(), config.threads, config.limits).Run(sink);
+        EXPECT_EQ(sink.rows, reference.rows);
+        EXPECT_EQ(sink.single, 0);
+        // Chunks of about the limit's size, none empty, none shared by two files.
+        EXPECT_GT(sink.chunks.size(), 10u);
+        for (const HitChunk& chunk : sink.chunks) {
+          ASSERT_FALSE(chunk.Empty());
+          EXPECT_EQ(chunk.Hit(0).Path, chunk.Hit(chunk.Count() - 1).Path);
+          EXPECT_LT(chunk.Bytes(), config.limits.ChunkBytes + 128);
+        }
+      });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/search/FolderSearch.h"
 #include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
+#include "support/SearchChecks.h"
 #include "support/SearchConfigurations.h"
 
 namespace korvane {
@@ -67,8 +68,7 @@ TEST(ParallelSearch, AnotherThreadOpensTheNextFileWhileTheFirstIsStillOpening) {
     EXPECT_EQ(sink.rows[0].Path, first);
     EXPECT_EQ(sink.rows[1].Path, second);
     EXPECT_EQ(sink.rows[7].Path, MemoryTree::RootPath() + "sub\\g3.txt");
-    EXPECT_EQ(tree.openFiles, 0);
-    EXPECT_EQ(tree.openListings, 0);
+    EXPECT_EQ(test::LeftOpen(tree), "");
   });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
 #include "support/RecordingSink.h"
+#include "support/SearchChecks.h"
 #include "support/SearchConfigurations.h"
 #include "support/SerialisingFileSystem.h"
 #include "support/TempFolder.h"
@@ -83,8 +84,7 @@ TEST(SlowFileSystem, EveryThreadCountAndFilesInFlightGiveThePlainWalksRows) {
       DelayingFileSystem slow(counted, kDelay);
       EXPECT_EQ(Search(slow, root.Path(), caseSensitive, config.threads, config.limits), reference)
           << "case " << caseSensitive;
-      EXPECT_EQ(counted.openFiles, 0);
-      EXPECT_EQ(counted.openEnumerations, 0);
+      EXPECT_EQ(test::LeftOpen(counted), "");
     });
   }
 }
@@ -101,8 +101,7 @@ TEST(SlowFileSystem, AServerThatSerialisesGivesThePlainWalksRows) {
         CountingFileSystem counted(*real);
         SerialisingFileSystem serial(counted, std::chrono::microseconds(20));
         EXPECT_EQ(Search(serial, root.Path(), false, config.threads, config.limits), reference);
-        EXPECT_EQ(counted.openFiles, 0);
-        EXPECT_EQ(counted.openEnumerations, 0);
+        EXPECT_EQ(test::LeftOpen(counted), "");
       });
 }
 
@@ -118,13 +117,16 @@ TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
     int least, most;  // calls waiting at the same time
   };
   for (const Case c : {Case{2, 6, 4, 7}, Case{2, 1, 1, 2}, Case{1, 8, 1, 1}}) {
-    DelayingFileSystem slow(*real, std::chrono::milliseconds(1));
-    SearchLimits limits;
-    limits.FilesInFlight = c.inFlight;
-    limits.FixedFilesInFlight = true;
-    EXPECT_EQ(Search(slow, root.Path(), true, c.threads, limits).size(), 80u);
-    EXPECT_GE(slow.MostCallsAtOnce(), c.least) << c.threads << " threads, " << c.inFlight;
-    EXPECT_LE(slow.MostCallsAtOnce(), c.most) << c.threads << " threads, " << c.inFlight;
+    test::SearchConfigurations()
+        .Threads({c.threads})
+        .DefaultLimitsOnly()
+        .FixedFilesInFlight({c.inFlight})
+        .ForEach([&](const SearchConfiguration& config) {
+          DelayingFileSystem slow(*real, std::chrono::milliseconds(1));
+          EXPECT_EQ(Search(slow, root.Path(), true, config.threads, config.limits).size(), 80u);
+          EXPECT_GE(slow.MostCallsAtOnce(), c.least);
+          EXPECT_LE(slow.MostCallsAtOnce(), c.most);
+        });
   }
 }
 
@@ -141,12 +143,15 @@ TEST(SlowFileSystem, TheDefaultClimbsWhereCallsRunInParallel) {
   // that wait long beside the work of a file (under Wine on a busy machine a
   // file call takes a millisecond of its own), so that the gain of every
   // step up stands clear of the noise.
-  DelayingFileSystem slow(*real, std::chrono::milliseconds(3));
-  EXPECT_EQ(Search(slow, root.Path(), true, 2, SearchLimits{}).size(), 1200u);
-  // Without the climb, two scanning threads and the walker would make three
-  // calls at once at most.
-  EXPECT_GE(slow.MostCallsAtOnce(), 8);
-  EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 1);
+  test::SearchConfigurations().Threads({2}).DefaultLimitsOnly().ForEach(
+      [&](const SearchConfiguration& config) {
+        DelayingFileSystem slow(*real, std::chrono::milliseconds(3));
+        EXPECT_EQ(Search(slow, root.Path(), true, config.threads, config.limits).size(), 1200u);
+        // Without the climb, two scanning threads and the walker would make
+        // three calls at once at most.
+        EXPECT_GE(slow.MostCallsAtOnce(), 8);
+        EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 1);
+      });
 }
 
 TEST(SlowFileSystem, AStopWithFilesInFlightClosesEverythingAndKeepsTheOrder) {
@@ -154,21 +159,20 @@ TEST(SlowFileSystem, AStopWithFilesInFlightClosesEverythingAndKeepsTheOrder) {
   WriteSlowTree(root);
   const auto real = CreateFileSystem();
   const std::vector<Row> all = Reference(*real, root.Path(), false);
-  for (const size_t at : {size_t{0}, size_t{5}, all.size() / 2}) {
-    CountingFileSystem counted(*real);
-    DelayingFileSystem slow(counted, kDelay);
-    SearchLimits limits = test::kTightLimits;
-    limits.FilesInFlight = 16;
-    FolderSearch search(slow, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
-                        AnsiCaseFolding(), 2, limits);
-    StopRequest stop;
-    test::InterruptingSink sink(at, &stop);
-    EXPECT_EQ(search.Run(sink, stop), SearchEnd::Stopped);
-    ASSERT_LE(sink.rows.size(), all.size());
-    EXPECT_TRUE(std::equal(sink.rows.begin(), sink.rows.end(), all.begin()));
-    EXPECT_EQ(counted.openFiles, 0);
-    EXPECT_EQ(counted.openEnumerations, 0);
-  }
+  test::SearchConfigurations().Threads({2}).TightOnly().FilesInFlight({16}).ForEach(
+      [&](const SearchConfiguration& config) {
+        for (const size_t at : {size_t{0}, size_t{5}, all.size() / 2}) {
+          CountingFileSystem counted(*real);
+          DelayingFileSystem slow(counted, kDelay);
+          FolderSearch search(slow, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                              AnsiCaseFolding(), config.threads, config.limits);
+          StopRequest stop;
+          test::InterruptingSink sink(at, &stop);
+          EXPECT_EQ(search.Run(sink, stop), SearchEnd::Stopped) << "stopped at " << at;
+          EXPECT_EQ(test::NotTheFirstRowsOf(sink.rows, all), "") << "stopped at " << at;
+          EXPECT_EQ(test::LeftOpen(counted), "") << "stopped at " << at;
+        }
+      });
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "platform/Platform.h"
 #include "support/Foldings.h"
 #include "support/ReferenceScan.h"
-#include "support/ScanOneFile.h"
+#include "support/ScannerConfigurations.h"
 
 namespace korvane {
 namespace {
@@ -124,13 +124,14 @@ TEST(Win32WholeTextFolding, ScanFindsWhatTheSystemsLowerCasingFinds) {
     if (!WellFormed(c.line) || !WellFormed(c.searchText)) continue;
     const bool expected = SystemFinds(c.line, c.searchText);
     for (const CaseFolding* folding : {&AnsiCaseFolding(), &CodePage932Folding()}) {
-      for (size_t blockSize : {size_t{1}, size_t{3}, size_t{64}}) {
-        const std::vector<test::Row> rows =
-            test::ScanOneFile(c.line, c.searchText, false, *folding, blockSize);
-        EXPECT_EQ(!rows.empty(), expected)
-            << ::testing::PrintToString(c.line) << " " << ::testing::PrintToString(c.searchText)
-            << " block " << blockSize;
-      }
+      test::ScannerConfigurations()
+          .Blocks({1, 3, 64})
+          .WholeReads()
+          .ForEach([&](const test::ScannerConfiguration& config) {
+            const std::vector<test::Row> rows = config.Scan(c.line, c.searchText, false, *folding);
+            EXPECT_EQ(!rows.empty(), expected) << ::testing::PrintToString(c.line) << " "
+                                               << ::testing::PrintToString(c.searchText);
+          });
     }
     const auto reference =
         test::ReferenceScan("f", c.line, c.searchText, false, test::CodePage932().reference);

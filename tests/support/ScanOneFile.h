@@ -13,6 +13,7 @@
 #include "engine/scan/LineScanner.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
+#include "support/SearchChecks.h"
 
 namespace korvane::test {
 
@@ -26,7 +27,7 @@ inline std::vector<Row> ScanOneFile(const std::string& bytes, const std::string&
   files.SetReadLimit(readLimit);
   RecordingSink sink;
   LineScanner(files, searchText, caseSensitive, folding, blockSize).SearchFile("f", sink);
-  EXPECT_EQ(files.OpenFiles(), 0);
+  EXPECT_EQ(LeftOpen(files), "");
   return sink.rows;
 }
 

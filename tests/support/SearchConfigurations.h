@@ -60,21 +60,19 @@ class SearchConfigurations {
     limits_ = {{"tight", kTightLimits}};
     return *this;
   }
+  SearchConfigurations& DefaultLimitsOnly() {
+    limits_ = {{"default", SearchLimits{}}};
+    return *this;
+  }
   // Each limits at each of these numbers of files in flight, measured (up to
   // the number) and fixed.
   SearchConfigurations& FilesInFlight(std::initializer_list<unsigned> counts) {
-    std::vector<NamedLimits> each;
-    for (unsigned count : counts) {
-      for (const bool fixed : {false, true}) {
-        for (NamedLimits named : limits_) {
-          named.limits.FilesInFlight = count;
-          named.limits.FixedFilesInFlight = fixed;
-          each.push_back(named);
-        }
-      }
-    }
-    limits_ = std::move(each);
-    return *this;
+    return InFlight(counts, {false, true});
+  }
+  // The same, fixed only: for a case whose bounds hold where the number
+  // cannot change.
+  SearchConfigurations& FixedFilesInFlight(std::initializer_list<unsigned> counts) {
+    return InFlight(counts, {true});
   }
 
   // Calls `run` with each configuration; stops at the first fatal failure.
@@ -89,6 +87,22 @@ class SearchConfigurations {
   }
 
  private:
+  SearchConfigurations& InFlight(std::initializer_list<unsigned> counts,
+                                 std::initializer_list<bool> fixedOrMeasured) {
+    std::vector<NamedLimits> each;
+    for (unsigned count : counts) {
+      for (const bool fixed : fixedOrMeasured) {
+        for (NamedLimits named : limits_) {
+          named.limits.FilesInFlight = count;
+          named.limits.FixedFilesInFlight = fixed;
+          each.push_back(named);
+        }
+      }
+    }
+    limits_ = std::move(each);
+    return *this;
+  }
+
   std::vector<unsigned> threads_;
   std::vector<NamedLimits> limits_;
 };
