@@ -94,11 +94,20 @@ class Probe {
         }
         Sleep(5);
       }
+      ended_ = true;
     });
   }
   ~Probe() { Stop(); }
+  // Called on the window's thread. The probe may be waiting for the list's
+  // answer right then: its sent messages are answered until it has ended,
+  // or each would wait for the other until the probe's timeout.
   void Stop() {
     stop_ = true;
+    while (thread_.joinable() && !ended_) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+      MSG message;
+      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     if (thread_.joinable()) thread_.join();
   }
   double Longest() const { return longest_; }
@@ -108,6 +117,7 @@ class Probe {
  private:
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> ended_{false};
   std::atomic<double> longest_{0};
   std::atomic<int> answered_{0};
   std::vector<int> rowsSeen_;  // read after Stop
