@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 
 #include "engine/folders/DelayingFileSystem.h"
+#include "engine/folders/ForwardingFileSystem.h"
 #include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "support/CountingFileSystem.h"
@@ -152,6 +155,59 @@ TEST(SlowFileSystem, TheDefaultClimbsWhereCallsRunInParallel) {
         EXPECT_GE(slow.MostCallsAtOnce(), 8);
         EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 1);
       });
+}
+
+// Counts the full listings ("*.*") of every folder.
+class ListingCounter final : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
+    if (pattern.ends_with("\\*.*")) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++listings_[pattern];
+    }
+    return Inner().Enumerate(pattern);
+  }
+  std::map<std::string, int> Listings() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return listings_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, int> listings_;
+};
+
+// Where more files in flight than scanning threads pay, folders are listed
+// ahead of the walk (each at most once more than the walk lists it); with as
+// many files in flight as threads, none is. The rows are the plain walk's.
+TEST(SlowFileSystem, FoldersAreListedAheadOnlyWhereMoreFilesInFlightPay) {
+  test::TempFolder root;
+  for (int f = 0; f < 1200; ++f) {
+    root.WriteFile("d" + std::to_string(f / 100) + "/e" + std::to_string(f / 25 % 4) + "/f" +
+                       std::to_string(f) + ".txt",
+                   "hit\n");
+  }
+  const auto real = CreateFileSystem();
+  const FolderSearchInputs inputs{root.Path(), "*.txt", "hit", true, true};
+  const std::vector<Row> reference = test::ReferenceRowsOf(*real, inputs);
+  ASSERT_EQ(reference.size(), 1200u);
+  for (const bool fixed : {false, true}) {
+    SearchLimits limits;
+    limits.FixedFilesInFlight = fixed;
+    if (fixed) limits.FilesInFlight = 2;
+    ListingCounter counted(*real);
+    DelayingFileSystem slow(counted, std::chrono::milliseconds(3));
+    RecordingSink sink;
+    FolderSearch search(slow, inputs, AnsiCaseFolding(), 2, limits);
+    EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+    EXPECT_EQ(sink.rows, reference) << "fixed " << fixed;
+    const std::map<std::string, int> listings = counted.Listings();
+    EXPECT_EQ(listings.size(), 61u) << "fixed " << fixed;  // the start, 12 and 48 below
+    int most = 0;
+    for (const auto& [pattern, times] : listings) most = std::max(most, times);
+    EXPECT_EQ(most, fixed ? 1 : 2) << "fixed " << fixed;
+  }
 }
 
 TEST(SlowFileSystem, AStopWithFilesInFlightClosesEverythingAndKeepsTheOrder) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -187,6 +189,38 @@ TEST(PosixPlatform, PipesAndFoldersAreNotReadAsFiles) {
   EXPECT_EQ(files->OpenForReading(root.PathOf("pipe.txt")), nullptr);
   EXPECT_EQ(files->OpenForReading(root.PathOf("dir.txt")), nullptr);
   EXPECT_EQ(files->OpenForReading(root.PathOf("missing.txt")), nullptr);
+}
+
+// Two threads listing the same folders over and over through one file
+// system (the walk and the folders listed ahead of it): every listing is
+// whole, however the two interleave.
+TEST(PosixPlatform, ListingsFromTwoThreadsAreEachWhole) {
+  test::TempFolder root;
+  std::vector<std::string> names;
+  for (int f = 0; f < 40; ++f) {
+    names.push_back("f" + std::to_string(f) + ".txt");
+    root.WriteFile("one/" + names.back(), "");
+    root.WriteFile("two/" + names.back(), "");
+  }
+  std::sort(names.begin(), names.end());
+  auto files = CreateFileSystem();
+  std::atomic<int> wrong{0};
+  auto listAgainAndAgain = [&] {
+    for (int round = 0; round < 300; ++round) {
+      for (const char* folder : {"one\\", "one\\", "two\\"}) {
+        std::vector<std::string> listed;
+        auto entries = files->Enumerate(root.PathOf(folder) + "*.txt");
+        DirectoryEntry entry;
+        while (entries && entries->Next(entry)) listed.push_back(entry.Name);
+        std::sort(listed.begin(), listed.end());
+        if (listed != names) ++wrong;
+      }
+    }
+  };
+  std::thread other(listAgainAndAgain);
+  listAgainAndAgain();
+  other.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(PosixPlatform, ScansRealFilesAndTestsFolders) {

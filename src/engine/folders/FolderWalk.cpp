@@ -90,6 +90,7 @@ void FolderWalk::Walk(const std::string& folder, const std::string& mask) {
   WayDown levels;
 
   auto enter = [&](const std::string& path, bool belowALink) {
+    visitor_.EnteringFolder();
     ScanFiles(path, mask);
     if (!includeSubfolders_) return;
     auto pass = std::make_unique<SubfolderPass>(

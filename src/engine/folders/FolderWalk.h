@@ -15,6 +15,9 @@ class WalkVisitor {
   virtual ~WalkVisitor() = default;
   // A file to scan: the folder as passed in, followed by the entry's name.
   virtual void SearchFile(const std::string& path) = 0;
+  // Called as the walk enters a folder (the start folder first), before it
+  // lists it.
+  virtual void EnteringFolder() {}
   // Called once for every entry of a subfolder pass, after stepping to the next
   // entry.
   virtual void AfterSubfolderEntry() {}

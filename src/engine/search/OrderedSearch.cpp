@@ -82,7 +82,8 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       handOff_(limits, stopping_),
       inFlight_(threads, std::clamp(limits.FilesInFlight, 1u, kMostFilesInFlight),
                 limits.FixedFilesInFlight),
-      threads_(inFlight_.Most() + 1) {}
+      threads_(inFlight_.Most() + 2),
+      readAhead_(files_) {}
 
 SearchEnd OrderedSearch::Run(HitSink& sink) {
   {
@@ -114,6 +115,7 @@ void OrderedSearch::Abandon() {
     inFlight_.CloseTurns();
     jobReady_.notify_all();
   }
+  readAhead_.Stop();
   handOff_.WakeAll();
 }
 
@@ -140,10 +142,26 @@ void OrderedSearch::StartWorkersAsNeeded() {
   }
 }
 
+void OrderedSearch::FollowFoldersAhead() {
+  if (!inputs_.IncludeSubfolders || walkDone_ || stopping_.Requested()) return;
+  const unsigned ahead = inFlight_.FoldersAhead();
+  if (ahead == foldersAhead_) return;
+  foldersAhead_ = ahead;
+  readAhead_.Allow(ahead);
+  if (ahead == 0 || readAheadStarted_) return;
+  try {
+    threads_.Start([this] { readAhead_.Run(inputs_.StartFolder); });
+    readAheadStarted_ = true;
+  } catch (const std::system_error&) {
+    // The walk lists every folder itself.
+  }
+}
+
 void OrderedSearch::Walk() {
   struct Visitor final : WalkVisitor {
     explicit Visitor(OrderedSearch& search) : search(search) {}
     void SearchFile(const std::string& path) override { search.Enqueue(path, scanning); }
+    void EnteringFolder() override { search.readAhead_.WalkEntered(); }
     OrderedSearch& search;
     std::optional<Scanning> scanning;  // made when the walker first scans a file
   } visitor(*this);
@@ -155,6 +173,7 @@ void OrderedSearch::Walk() {
   } catch (...) {
     error = std::current_exception();
   }
+  readAhead_.Stop();  // nothing it lists now is of use
   handOff_.EndWalk(error);
   std::lock_guard<std::mutex> lock(mutex_);
   walkDone_ = true;
@@ -216,6 +235,7 @@ bool OrderedSearch::ScanAndFinish(Scanning& scanning, File& file) {
       jobReady_.notify_all();
       StartWorkersAsNeeded();
     }
+    FollowFoldersAhead();
   }
   handOff_.Finish(file, error);
   return true;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <string_view>
@@ -30,7 +31,9 @@ std::string ToSystemPath(std::string path) {
 // open after its listing ends: the walk lists every folder twice (files, then
 // subfolders), and the second listing rewinds it instead of opening it again;
 // the files in it are opened relative to it, which saves looking up the whole
-// path for each.
+// path for each. Another thread may list folders meanwhile (folders listed
+// ahead of the walk): a folder is listed by one enumeration at a time, and
+// only the one that claims it rewinds it.
 class OpenFolder {
  public:
   OpenFolder(std::string path, FolderHandle dir) : path_(std::move(path)), dir_(std::move(dir)) {}
@@ -39,13 +42,17 @@ class OpenFolder {
   // last slash, empty for the current directory.
   const std::string& Path() const { return path_; }
   DIR* Dir() const { return dir_.get(); }
-  bool Listing() const { return listing_; }
-  void SetListing(bool listing) { listing_ = listing; }
+  // True when no enumeration lists the folder now: the caller lists it.
+  bool ClaimListing() {
+    bool listing = false;
+    return listing_.compare_exchange_strong(listing, true);
+  }
+  void EndListing() { listing_.store(false); }
 
  private:
   std::string path_;
   FolderHandle dir_;
-  bool listing_ = false;
+  std::atomic<bool> listing_{false};
 };
 
 // A path split into its folder part (as in OpenFolder::Path) and its last part.
@@ -58,10 +65,9 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 class PosixEnumeration final : public DirectoryEnumeration {
  public:
   PosixEnumeration(std::shared_ptr<OpenFolder> folder, std::string mask)
-      : folder_(std::move(folder)), mask_(std::move(mask)) {
-    folder_->SetListing(true);
-  }
-  ~PosixEnumeration() override { folder_->SetListing(false); }
+      : folder_(std::move(folder)), mask_(std::move(mask)) {}
+  // The folder was claimed for this enumeration (ClaimListing).
+  ~PosixEnumeration() override { folder_->EndListing(); }
 
   bool Next(DirectoryEntry& entry) override {
     while (const dirent* found = readdir(folder_->Dir())) {
@@ -132,12 +138,13 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     auto [folder, mask] = SplitPath(ToSystemPath(pattern));
     std::shared_ptr<OpenFolder> open = Recent();
-    if (open && !open->Listing() && open->Path() == folder) {
+    if (open && open->Path() == folder && open->ClaimListing()) {
       rewinddir(open->Dir());
     } else {
       FolderHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
       if (dir == nullptr) return nullptr;
       open = std::make_shared<OpenFolder>(std::move(folder), std::move(dir));
+      open->ClaimListing();
       std::lock_guard<std::mutex> lock(recentMutex_);
       recent_ = open;
     }
