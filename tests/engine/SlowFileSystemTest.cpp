@@ -178,10 +178,11 @@ class ListingCounter final : public ForwardingFileSystem {
   std::map<std::string, int> listings_;
 };
 
-// Where more files in flight than scanning threads pay, folders are listed
-// ahead of the walk (each at most once more than the walk lists it); with as
-// many files in flight as threads, none is. The rows are the plain walk's.
-TEST(SlowFileSystem, FoldersAreListedAheadOnlyWhereMoreFilesInFlightPay) {
+// Where many more files in flight than scanning threads pay (every call
+// waits 3 ms, and calls run in parallel), folders are listed ahead of the walk
+// (each at most once more than the walk lists it); with as many files in
+// flight as threads, none is. The rows are the plain walk's.
+TEST(SlowFileSystem, FoldersAreListedAheadOnlyWhereManyFilesInFlightPay) {
   test::TempFolder root;
   for (int f = 0; f < 1200; ++f) {
     root.WriteFile("d" + std::to_string(f / 100) + "/e" + std::to_string(f / 25 % 4) + "/f" +

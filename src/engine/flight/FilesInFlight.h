@@ -32,12 +32,14 @@ class FilesInFlight {
   unsigned Limit() const { return climb_ ? climb_->Limit() : most_; }
   unsigned Open() const { return open_; }
   bool MayOpen() const { return open_ < Limit(); }
-  // How many folders may be listed ahead of the walk. Only where more files
-  // in flight than scanning threads pay does the search wait on the file
-  // system and does the file system serve more calls at once: there the
-  // walk's listings are taken ahead, as far as files are in flight. Elsewhere
-  // a listing ahead would only be a second one of the same folder.
-  unsigned FoldersAhead() const { return Limit() > threads_ ? Limit() : 0; }
+  // How many folders may be listed ahead of the walk. Only where the file
+  // system serves more than twice as many files at once as there are
+  // scanning threads does the search wait on it rather than on the
+  // processors: there the walk's listings are taken ahead, as far as files
+  // are in flight. Elsewhere a listing ahead would be a second listing of the
+  // same folder, from the cache, and under Wine more calls to its one server
+  // (where the climb finds 3 or 4 files in flight on 2 threads best at times).
+  unsigned FoldersAhead() const { return Limit() > 2 * threads_ ? Limit() : 0; }
 
   void Opened() { ++open_; }
   // A file has been scanned to its end (or to an error) after reading
