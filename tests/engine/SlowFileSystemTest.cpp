@@ -110,7 +110,9 @@ TEST(SlowFileSystem, AServerThatSerialisesGivesThePlainWalksRows) {
 
 // With a fixed number in flight above the scanning threads, while every
 // call takes a millisecond: more calls are in flight than the scanning
-// threads and the walker make, and never more than the files and the walker.
+// threads and the walker make, and never more than the files, the walker and
+// (with more than twice as many files in flight as threads) the folders
+// listed ahead.
 TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
   test::TempFolder root;
   for (int f = 0; f < 80; ++f) root.WriteFile("f" + std::to_string(f) + ".txt", "hit\n");
@@ -119,7 +121,7 @@ TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
     unsigned threads, inFlight;
     int least, most;  // calls waiting at the same time
   };
-  for (const Case c : {Case{2, 6, 4, 7}, Case{2, 1, 1, 2}, Case{1, 8, 1, 1}}) {
+  for (const Case c : {Case{2, 6, 4, 8}, Case{2, 1, 1, 2}, Case{1, 8, 1, 1}}) {
     test::SearchConfigurations()
         .Threads({c.threads})
         .DefaultLimitsOnly()
@@ -153,7 +155,8 @@ TEST(SlowFileSystem, TheDefaultClimbsWhereCallsRunInParallel) {
         // Without the climb, two scanning threads and the walker would make
         // three calls at once at most.
         EXPECT_GE(slow.MostCallsAtOnce(), 8);
-        EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 1);
+        // The files, the walker and the folders listed ahead.
+        EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 2);
       });
 }
 
