@@ -2,16 +2,14 @@
 
 #include <vector>
 
+#include "engine/folders/FolderWalk.h"
+
 namespace korvane {
 namespace {
 
-// The subfolders the walk enters, less links and junctions: what is hidden,
-// a system folder or a volume label is passed over as the walk passes it.
+// The subfolders the walk enters, less links and junctions.
 bool IsFolderToList(const DirectoryEntry& entry) {
-  constexpr uint32_t kNotListed =
-      kAttributeHidden | kAttributeSystem | kAttributeVolumeLabel | kAttributeReparsePoint;
-  return (entry.Attributes & kAttributeDirectory) != 0 && (entry.Attributes & kNotListed) == 0 &&
-         !entry.Name.empty() && entry.Name[0] != '.';
+  return IsFolderTheWalkEnters(entry) && (entry.Attributes & kAttributeReparsePoint) == 0;
 }
 
 // A folder listed, whose subfolders are being listed in turn.

@@ -32,11 +32,6 @@ class FilteredEnumeration {
   uint32_t excluded_;
 };
 
-bool IsEnterableFolder(const DirectoryEntry& entry) {
-  return (entry.Attributes & kAttributeDirectory) != 0 && !entry.Name.empty() &&
-         entry.Name[0] != '.';
-}
-
 // One folder of the walk whose subfolder pass is in progress.
 struct SubfolderPass {
   std::string Folder;
@@ -71,6 +66,12 @@ bool IsOnTheWayDown(FileSystem& fileSystem, WayDown& wayDown, const std::string&
 
 }  // namespace
 
+bool IsFolderTheWalkEnters(const DirectoryEntry& entry) {
+  return (entry.Attributes & kSubfolderPassExcludes) == 0 &&
+         (entry.Attributes & kAttributeDirectory) != 0 && !entry.Name.empty() &&
+         entry.Name[0] != '.';
+}
+
 void FolderWalk::ScanFiles(const std::string& folder, const std::string& mask) {
   FilteredEnumeration files(fileSystem_, folder + mask, kFilePassExcludes);
   DirectoryEntry entry;
@@ -104,7 +105,7 @@ void FolderWalk::Walk(const std::string& folder, const std::string& mask) {
     SubfolderPass& level = *levels.back();
     if (!level.CurrentVisited) {
       level.CurrentVisited = true;
-      if (IsEnterableFolder(level.Current)) {
+      if (IsFolderTheWalkEnters(level.Current)) {
         // Every circle passes through a link: a folder below none is no
         // folder on the way down, and a plain tree costs no call here. Below
         // a link any folder may be one (a link to a folder above the start,

@@ -10,6 +10,11 @@
 
 namespace korvane {
 
+// True for an entry of a folder's listing that the walk enters: a folder,
+// neither hidden, system nor a volume label, whose name does not start with
+// a dot (but for a link back to a folder on its way down).
+bool IsFolderTheWalkEnters(const DirectoryEntry& entry);
+
 class WalkVisitor {
  public:
   virtual ~WalkVisitor() = default;
