@@ -427,8 +427,7 @@ TEST_F(ListMenu, CommandsOnEveryKindOfRow) {
     EXPECT_EQ(test::ClipboardBytes(), row) << c.name;
     EXPECT_EQ(test::ClipboardWide(), wideRow) << c.name;
 
-    // Ctrl+C: the row, as the menu's command. The key goes to the list: the
-    // program that the last case's open started may have taken the focus.
+    // Ctrl+C: the row, as the menu's command, typed into the list.
     test::SetClipboardText("before");
     SetFocus(List());
     test::PressKeyHolding('C', {VK_CONTROL});

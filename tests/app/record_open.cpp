@@ -1,6 +1,7 @@
 // Stands in for the application the shell opens a file with: appends the file
 // it was given and the folder it was started in to the file named by the
 // environment variable KORVANE_OPEN_LOG, one "file|folder" line per start.
+// It shows no window (nor a console), so the window under test keeps the focus.
 #include <windows.h>
 
 #include <cstdio>
