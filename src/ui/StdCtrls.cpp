@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "FormDefinition.h"
 #include "Messages.h"
+#include "TextCompare.h"
 #include "UiTexts.h"
 
 namespace korvane::ui {
@@ -50,13 +51,19 @@ void TComboBoxStrings::CheckInserted(LRESULT result) {
   if (result == CB_ERR || result == CB_ERRSPACE) throw EStringListError(kCannotInsert);
 }
 
+// Read as UTF-16 and turned into the ANSI code page here, as the ANSI
+// message would: Wine turns the ANSI message's answer through a fixed buffer
+// of 512 characters and overruns its stack on a longer entry, and the search
+// texts kept in the history may be longer.
 std::string TComboBoxStrings::Strings(int index) const {
-  const LRESULT length = Send(box_.Handle(), CB_GETLBTEXTLEN, index);
+  const LRESULT length = SendMessageW(box_.Handle(), CB_GETLBTEXTLEN, index, 0);
   if (length == CB_ERR) return {};
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  const LRESULT copied = Send(box_.Handle(), CB_GETLBTEXT, index, text.data());
-  text.resize(copied == CB_ERR ? 0 : static_cast<size_t>(copied));
-  return text;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const LRESULT copied =
+      SendMessageW(box_.Handle(), CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  if (copied == CB_ERR) return {};
+  text.resize(static_cast<size_t>(copied));
+  return AnsiFromWide(text.c_str());
 }
 
 void TComboBoxStrings::Clear() {

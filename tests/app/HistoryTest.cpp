@@ -9,6 +9,9 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -105,6 +108,35 @@ TEST_F(History, FifteenLinesAreKeptUntilANewTextCutsThemToTen) {
   std::string ten = "new\r\n";
   for (int i = 0; i < 9; ++i) ten += "t" + std::to_string(i) + "\r\n";
   EXPECT_EQ(ReadBytes(texts_), ten);
+}
+
+// Search texts longer than a line piece and than the system's small text
+// buffers: each is searched (one of more than 1023 bytes finds nothing, with
+// no message), kept whole in the list and its file, and comes back whole when
+// picked from the list with the arrow key, as the user picks it.
+TEST_F(History, LongTextsAreSearchedKeptAndPickedWhole) {
+  // "表" (its second byte a backslash's) and then x up to 600 bytes; "検索"
+  // 1,250 times.
+  const std::string found = "\x95\x5c" + std::string(598, 'x');
+  const std::string plain(1100, 'y');
+  std::string japanese;
+  for (int i = 0; i < 1250; ++i) japanese += "\x8c\x9f\x8d\xf5";
+  tree_.WriteFile("a.txt", "before\r\n" + found + "\r\n");
+  Open();
+  const std::pair<std::string, int> searches[] = {{found, 1}, {plain, 0}, {japanese, 0}};
+  for (const auto& [text, rows] : searches) {
+    EXPECT_FALSE(Search(text, tree_.Path()).seen) << text.size();
+    EXPECT_EQ(form_->StatusBar1->SimpleText(), std::to_string(rows) + test::kFound) << text.size();
+  }
+  const std::vector<std::string> newestFirst = {japanese, plain, found};
+  EXPECT_EQ(Entries(form_->cmbFindText), newestFirst);
+  EXPECT_EQ(ReadBytes(texts_), japanese + "\r\n" + plain + "\r\n" + found + "\r\n");
+
+  TypeInto(form_->cmbFindText->Handle(), "");
+  for (const std::string& entry : newestFirst) {
+    test::PressKey(VK_DOWN);
+    EXPECT_EQ(form_->cmbFindText->Text(), entry) << entry.size();
+  }
 }
 
 TEST_F(History, OnlyTheFolderFilePresent) {

@@ -148,14 +148,14 @@ TEST_F(UserGuide, ALineCountsOnceHoweverOftenItHoldsTheText) {
   EXPECT_EQ(form_->StatusBar1->SimpleText(), "2" + test::kFound);
 }
 
-// A search text holding a CR or a Ctrl-Z, or a line feed before its end,
-// finds nothing and ends with a count of 0; the text before them is found. A
-// text copied with its line end comes into the search box from the clipboard
-// as it is, and finds nothing. (A text of more than 1023 bytes: the matcher's
-// test.)
+// A search text holding a CR or a Ctrl-Z, or a line feed before its end, or
+// longer than the 1023 bytes of a line's piece, finds nothing and ends with a
+// count of 0; the text before them is found, and one of 1023 bytes in a
+// longer line. A text copied with its line end comes into the search box from
+// the clipboard as it is, and finds nothing.
 TEST_F(UserGuide, SearchTextsNoLineCanHold) {
   test::TempFolder root;
-  root.WriteFile("a.txt", "hit\r\nnext\r\n");
+  root.WriteFile("a.txt", "hit\r\nnext\r\n" + std::string(2000, 'h') + "\r\n");
   struct Case {
     std::string text;
     size_t rows;
@@ -165,9 +165,11 @@ TEST_F(UserGuide, SearchTextsNoLineCanHold) {
       {"hit\x1a", 0},
       {"hit\rnext", 0},
       {"hit\nnext", 0},
+      {std::string(1023, 'h'), 1},
+      {std::string(1024, 'h'), 0},
   };
   for (const Case& c : typed) {
-    EXPECT_EQ(Rows(c.text, root.Path()).size(), c.rows) << c.text;
+    EXPECT_EQ(Rows(c.text, root.Path()).size(), c.rows) << c.text.size() << ": " << c.text;
     EXPECT_EQ(form_->StatusBar1->SimpleText(), std::to_string(c.rows) + test::kFound);
   }
   form_.reset();
