@@ -240,6 +240,26 @@ TEST_F(OpenHit, NoSelectedRowOpensNothing) {
               static_cast<unsigned long>(GetTickCount() - start));
 }
 
+// A row whose file is gone by the time it is opened: the program shows no
+// message of its own (what the shell shows is the shell's) and the window
+// takes input at once.
+TEST_F(OpenHit, AFileThatIsGoneOpensWithoutAWordOfTheProgram) {
+  test::TempFolder root;
+  const std::string file = root.WriteFile("a.kgopen", "hit\n");
+  ASSERT_FALSE(Search("hit", root.Path()).seen);
+  ASSERT_EQ(ListCount(form_->ListView1->Handle()), 1);
+  ASSERT_TRUE(DeleteFileA(file.c_str()));
+  const DialogSeen seen = AnswerDialog([&] { DoubleClickRow(0); });
+  if (seen.seen) EXPECT_NE(seen.caption, "Korvane Grep");
+  for (int i = 0; i < 40; ++i) {
+    Sleep(50);
+    Pump(1);
+  }
+  EXPECT_EQ(GetFileAttributesA(log_.c_str()), INVALID_FILE_ATTRIBUTES) << "something was opened";
+  EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
+  EXPECT_EQ(ListCount(form_->ListView1->Handle()), 1);
+}
+
 // The shell's call that opens a folder with an item selected, recorded in
 // its place: the path the item list names, the number of further items and
 // the flags. (The real call would leave a file manager window open.)
@@ -504,6 +524,45 @@ TEST_F(ListMenu, EmptyListOrNoSelectedRowGreysTheRowCommands) {
   EXPECT_EQ(test::ClipboardBytes(), "before");
   EXPECT_TRUE(shownInFolder.empty());
   EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
+}
+
+// A row is picked in its path column only: a click, a double-click or a
+// right-click in another column of a row drops the selection, opens nothing,
+// and the menu there offers only the copy of every row.
+TEST_F(ListMenu, ClicksOutsideThePathColumnActOnNoRow) {
+  SearchThreeRows();
+  RECT bounds{};
+  bounds.left = LVIR_BOUNDS;
+  SendMessageA(List(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&bounds));
+  // In the contents column of the first row (after 220 and 50 pixels of
+  // path and line number).
+  const LPARAM at = MAKELPARAM(300, (bounds.top + bounds.bottom) / 2);
+
+  Select(1);
+  SetFocus(List());
+  PostMessageA(List(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(List(), WM_LBUTTONUP, 0, at);
+  PostMessageA(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageA(List(), WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_EQ(Selected(), -1);
+  for (int i = 0; i < 60; ++i) {
+    Sleep(50);
+    Pump(1);
+  }
+  EXPECT_EQ(GetFileAttributesA(log_.c_str()), INVALID_FILE_ATTRIBUTES) << "something was opened";
+
+  Select(1);
+  const test::MenuSeen menu = test::AnswerMenu(
+      [&] {
+        PostMessageA(List(), WM_RBUTTONDOWN, MK_RBUTTON, at);
+        PostMessageA(List(), WM_RBUTTONUP, 0, at);
+        Pump();
+      },
+      0);
+  ASSERT_TRUE(menu.seen);
+  EXPECT_EQ(menu.enabled, (std::vector<bool>{false, false, false, false, false, true}));
+  EXPECT_EQ(Selected(), -1);
 }
 
 }  // namespace

@@ -11,11 +11,18 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "WindowDriver.h"
 #include "WindowTest.h"
+#include "app/AppTexts.h"
 #include "app/SrchFrmF.h"
 #include "support/TempFolder.h"
 
@@ -56,6 +63,11 @@ TEST_F(UserGuide, OnlyTheCodePagesTextIsFound) {
   EXPECT_EQ(Rows(search, root.PathOf("ansi")), std::vector<std::string>{"1:" + search});
   EXPECT_TRUE(Rows(search, root.PathOf("utf8")).empty());
   EXPECT_TRUE(Rows("hit", root.PathOf("utf16")).empty());
+  // A NUL byte follows every letter of UTF-16: two letters never stand side
+  // by side, one letter is found where a line's text begins with it (here
+  // after the byte order mark).
+  EXPECT_TRUE(Rows("hi", root.PathOf("utf16")).empty());
+  EXPECT_EQ(Rows("h", root.PathOf("utf16")).size(), 1u);
 }
 
 // A line of 1023 bytes or more, without its line end, takes a number for
@@ -313,6 +325,255 @@ TEST_F(UserGuide, HistoryFilesDeletedWhileRunningAreWrittenAgain) {
   // "two" was there already: it keeps its place below nothing new.
   EXPECT_EQ(std::string(bytes, got), "two\r\none\r\n");
   EXPECT_NE(GetFileAttributesA(folders.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A single letter also finds the second byte of a double-byte character:
+// with the case flag only the byte itself ("A" finds ア, 83 41); without it
+// the search text is lower-cased and the characters are not, so "A" and "a"
+// both find ヂ (83 61) and neither finds ア.
+TEST_F(UserGuide, ALetterIsFoundAsTheSecondByteOfACharacter) {
+  test::TempFolder root;
+  // "ア", "ヂ"
+  const std::string a = "\x83\x41", di = "\x83\x61";
+  root.WriteFile("a.txt", a + "\r\n" + di + "\r\n");
+  struct Case {
+    const char* search;
+    bool caseSensitive;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"A", true, {"1:" + a}},
+      {"a", true, {"2:" + di}},
+      {"A", false, {"2:" + di}},
+      {"a", false, {"2:" + di}},
+  };
+  for (const Case& c : cases) {
+    if (form_->CaseSenseCheck->Checked() != c.caseSensitive) {
+      test::Click(form_->CaseSenseCheck->Handle());
+    }
+    EXPECT_EQ(Rows(c.search, root.Path()), c.rows) << c.search << " " << c.caseSensitive;
+  }
+}
+
+// The folder box's traps: one mask only (a list of masks is one name's
+// pattern and finds nothing), an empty box names no folder, and a folder
+// without a drive or a backslash is below the current one, its rows'
+// paths relative.
+TEST_F(UserGuide, FolderBoxTakesOneMaskAndRelativeFoldersGiveRelativePaths) {
+  test::TempFolder root;
+  root.WriteFile("src/a.c", "hit\r\n");
+  root.WriteFile("src/b.h", "hit\r\n");
+  EXPECT_TRUE(Rows("hit", root.PathOf("src") + "\\*.c;*.h").empty());
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), "0" + test::kFound);
+  EXPECT_EQ(Rows("hit", root.PathOf("src") + "\\*.c").size(), 1u);
+
+  for (const char* blank : {"", "  "}) {
+    const test::DialogSeen missing = Search("hit", blank);
+    ASSERT_TRUE(missing.seen);
+    EXPECT_EQ(missing.texts, std::vector<std::string>{kFolderMissing});
+  }
+
+  char previous[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof previous, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(root.Path().c_str()));
+  std::vector<std::string> paths;
+  for (const char* folder : {"src", ".\\src\\*.c"}) {
+    Search("hit", folder);
+    for (int row = 0; row < ListCount(form_->ListView1->Handle()); ++row) {
+      paths.push_back(ListRow(form_->ListView1->Handle(), row)[0]);
+    }
+  }
+  SetCurrentDirectoryA(previous);
+  std::sort(paths.begin(), paths.begin() + 2);
+  EXPECT_EQ(paths, (std::vector<std::string>{"src\\a.c", "src\\b.h", ".\\src\\a.c"}));
+}
+
+// A mask alone searches the current drive's root, and with subfolders the
+// whole drive, not the current folder.
+TEST_F(UserGuide, AMaskAloneSearchesTheWholeDriveOfTheCurrentFolder) {
+  test::TempFolder root;
+  root.WriteFile("here.kgtrap", "hit\r\n");
+  const std::string top = "C:\\kg-trap.kgtrap", deepFolder = "C:\\kg-trap-folder";
+  const std::string deep = deepFolder + "\\deep.kgtrap";
+  std::ofstream(top) << "hit\n";
+  CreateDirectoryA(deepFolder.c_str(), nullptr);
+  std::ofstream(deep) << "hit\n";
+  char previous[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof previous, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(root.Path().c_str()));
+  ASSERT_EQ(root.Path().substr(0, 2), "C:");
+  Search("hit", "*.kgtrap");
+  SetCurrentDirectoryA(previous);
+  std::vector<std::string> paths;
+  for (int row = 0; row < ListCount(form_->ListView1->Handle()); ++row) {
+    paths.push_back(ListRow(form_->ListView1->Handle(), row)[0]);
+  }
+  DeleteFileA(deep.c_str());
+  RemoveDirectoryA(deepFolder.c_str());
+  DeleteFileA(top.c_str());
+  // From the root: paths without the drive letter, the current folder's
+  // file among them.
+  std::sort(paths.begin(), paths.end());
+  EXPECT_TRUE(std::find(paths.begin(), paths.end(), "\\kg-trap.kgtrap") != paths.end());
+  EXPECT_TRUE(std::find(paths.begin(), paths.end(), "\\kg-trap-folder\\deep.kgtrap") !=
+              paths.end());
+  EXPECT_TRUE(std::find(paths.begin(), paths.end(), root.PathOf("here.kgtrap").substr(2)) !=
+              paths.end());
+}
+
+// While a run goes on the status bar keeps the last run's text: no
+// progress, no count of files; a file that cannot be opened is passed over
+// without a message and is not counted.
+TEST_F(UserGuide, NoProgressAndNoWordOfFilesPassedOver) {
+  test::TempFolder root;
+  root.WriteFile("first/a.txt", "hit\r\n");
+  Search("hit", root.PathOf("first"));
+  const std::string before = form_->StatusBar1->SimpleText();
+  ASSERT_EQ(before, "1" + test::kFound);
+  for (int i = 0; i < 300; ++i) root.WriteFile("many/d" + std::to_string(i) + "/f.txt", "hit\r\n");
+  const std::string locked = root.WriteFile("many/locked.txt", "hit\r\n");
+  const HANDLE lock = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  static TForm1* form;
+  static std::vector<std::string> seenWhileBusy;
+  form = form_.get();
+  seenWhileBusy.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (!IsWindowEnabled(form->Handle())) seenWhileBusy.push_back(form->StatusBar1->SimpleText());
+  });
+  const test::DialogSeen seen = Search("hit", root.PathOf("many"));
+  KillTimer(nullptr, timer);
+  CloseHandle(lock);
+  EXPECT_FALSE(seen.seen);
+  ASSERT_FALSE(seenWhileBusy.empty());
+  for (const std::string& text : seenWhileBusy) EXPECT_EQ(text, before);
+  EXPECT_EQ(ListCount(form_->ListView1->Handle()), 300);
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), "300" + test::kFound);
+}
+
+// A copy that cannot reach the clipboard, held by another program longer
+// than the copy waits, is given up without a word.
+TEST_F(UserGuide, ACopyThatCannotReachTheClipboardShowsNothing) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\r\n");
+  Search("hit", root.Path());
+  const HWND list = form_->ListView1->Handle();
+  LVITEMA item{};
+  item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+  test::SetClipboardText("before");
+  HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    if (OpenClipboard(nullptr)) {
+      SetEvent(held);
+      WaitForSingleObject(done, 10000);
+      CloseClipboard();
+    } else {
+      SetEvent(held);
+    }
+  });
+  WaitForSingleObject(held, 10000);
+  SetFocus(list);
+  const test::DialogSeen seen =
+      test::AnswerDialog([] { test::PressKeyHolding('C', {VK_CONTROL}); });
+  SetEvent(done);
+  holder.join();
+  CloseHandle(held);
+  CloseHandle(done);
+  EXPECT_FALSE(seen.seen);
+  EXPECT_EQ(test::ClipboardBytes(), "before");
+  EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
+  // Once free, the same key copies the row.
+  SetFocus(list);
+  test::PressKeyHolding('C', {VK_CONTROL});
+  EXPECT_EQ(test::ClipboardBytes(), root.PathOf("a.txt") + "\t1\thit");
+}
+
+// Every path begins with its drive: a file name's first letter typed into
+// the list picks no row, the path's beginning does.
+TEST_F(UserGuide, TypingInTheListMatchesThePathsBeginningNotTheFileName) {
+  test::TempFolder root;
+  root.WriteFile("pear.txt", "hit\r\n");
+  Search("hit", root.Path());
+  const HWND list = form_->ListView1->Handle();
+  ASSERT_EQ(ListCount(list), 1);
+  ASSERT_NE(std::tolower(static_cast<unsigned char>(root.Path()[0])), 'p');
+  auto selected = [&] {
+    return static_cast<int>(
+        SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  };
+  SetFocus(list);
+  test::TypeCharacter('p');
+  EXPECT_EQ(selected(), -1);
+  Sleep(1500);  // a new search of the typed text
+  test::TypeCharacter(static_cast<char>(std::tolower(static_cast<unsigned char>(root.Path()[0]))));
+  test::TypeCharacter(':');
+  EXPECT_EQ(selected(), 0);
+}
+
+// A search text with a line break is saved as one entry, whose line end
+// then reads back as two.
+TEST_F(UserGuide, ASearchTextWithALineBreakComesBackAsTwoEntries) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "one\r\n");
+  form_.reset();
+  test::SetClipboardText("one\r\ntwo");
+  OpenWindow();
+  TypeInto(form_->cmbDir->Handle(), root.Path());
+  ClickStart();
+  test::Pump();
+  ASSERT_EQ(form_->cmbFindText->Items().Count(), 1);
+  EXPECT_EQ(form_->cmbFindText->Items().Strings(0), "one\r\ntwo");
+  form_.reset();
+  test::SetClipboardText("");
+  OpenWindow();
+  std::vector<std::string> texts;
+  for (int i = 0; i < form_->cmbFindText->Items().Count(); ++i) {
+    texts.push_back(form_->cmbFindText->Items().Strings(i));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"one", "two"}));
+}
+
+// Only the folders' file held open by another program: the search texts are
+// loaded, the folders are not and the folder box stays empty; a search then
+// writes the search texts and fails on the held file, which keeps its bytes.
+TEST_F(UserGuide, OnlyTheFolderFileHeldOpenLoadsTheSearchTexts) {
+  form_.reset();
+  const std::string texts = test::BesideExecutable("str.rrk");
+  const std::string folders = test::BesideExecutable("holder.rrk");
+  std::ofstream(texts, std::ios::binary) << "old\r\n";
+  std::ofstream(folders, std::ios::binary) << "C:\\old\r\n";
+  const HANDLE lock = CreateFileA(folders.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  const test::DialogSeen opening = OpenWindow();
+  ASSERT_TRUE(opening.seen);
+  // "ﾌｧｲﾙ ", " は開けません."
+  EXPECT_EQ(opening.texts,
+            std::vector<std::string>{"\xcc\xa7\xb2\xd9\x20" + folders +
+                                     "\x20\x82\xcd\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x2e"});
+  ASSERT_EQ(form_->cmbFindText->Items().Count(), 1);
+  EXPECT_EQ(form_->cmbFindText->Items().Strings(0), "old");
+  EXPECT_EQ(form_->cmbDir->Items().Count(), 0);
+  EXPECT_EQ(form_->cmbDir->Text(), "");
+
+  test::TempFolder root;
+  root.WriteFile("a.txt", "new\r\n");
+  const test::DialogSeen saving = Search("new", root.Path());
+  ASSERT_TRUE(saving.seen);
+  // "ﾌｧｲﾙ ", " を作成できません."
+  EXPECT_EQ(saving.texts,
+            std::vector<std::string>{
+                "\xcc\xa7\xb2\xd9\x20" + folders +
+                "\x20\x82\xf0\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x2e"});
+  CloseHandle(lock);
+  std::ifstream textsIn(texts, std::ios::binary), foldersIn(folders, std::ios::binary);
+  const std::string textBytes((std::istreambuf_iterator<char>(textsIn)), {});
+  const std::string folderBytes((std::istreambuf_iterator<char>(foldersIn)), {});
+  EXPECT_EQ(textBytes, "new\r\nold\r\n");
+  EXPECT_EQ(folderBytes, "C:\\old\r\n");
 }
 
 }  // namespace

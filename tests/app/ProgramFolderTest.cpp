@@ -1,0 +1,207 @@
+// KorvaneGrep.exe as the user unpacks it: started from a folder whose name
+// the code page cannot spell, and the file itself, which carries no
+// signature. Japanese texts are written as their code page 932 bytes, with
+// the text above them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+std::string programPath;
+
+std::wstring Wide(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(
+      static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                                              wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+void WriteWide(const std::wstring& path, const std::string& bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string ReadWide(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(none)";
+  char bytes[256];
+  DWORD got = 0;
+  ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+  CloseHandle(file);
+  return std::string(bytes, got);
+}
+
+void PutOnClipboard(const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+}
+
+// The first visible window of class `className` that the process owns.
+struct WindowSearch {
+  DWORD process;
+  const char* className;
+  HWND found;
+};
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM search) {
+  auto* s = reinterpret_cast<WindowSearch*>(search);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (owner == s->process && IsWindowVisible(window) && lstrcmpA(name, s->className) == 0) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+HWND WaitForWindow(DWORD process, const char* className, int attempts = 400) {
+  WindowSearch search{process, className, nullptr};
+  for (int i = 0; i < attempts && search.found == nullptr; ++i) {
+    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(50);
+  }
+  return search.found;
+}
+
+// The children of `parent` of one class, at any depth, in creation order.
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
+  struct Found {
+    const char* className;
+    std::vector<HWND> windows;
+  } found{className, {}};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(data);
+        char name[32] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (lstrcmpiA(name, f->className) == 0) f->windows.push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+std::string TextOf(HWND window) {
+  char text[2048] = {};
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The program sees its own path in the code page: a character the code page
+// has not becomes "?", a name no file can have. Nothing is loaded at the
+// start, without a message, and every save fails on creating str.rrk.
+TEST(ProgramFolder, ACharacterOutsideTheCodePageInItsFolderMakesEverySaveFail) {
+  ASSERT_FALSE(programPath.empty()) << "usage: program_folder_tests KorvaneGrep.exe";
+  korvane::test::TempFolder root;
+  root.WriteFile("a.txt", "hit\r\n");
+  // "한" (Hangul, not in code page 932)
+  const std::wstring folder = Wide(root.Path()) + L"\xD55C";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring program = folder + L"\\KorvaneGrep.exe";
+  ASSERT_TRUE(CopyFileW(Wide(programPath).c_str(), program.c_str(), FALSE));
+  WriteWide(folder + L"\\str.rrk", "old\r\n");
+  PutOnClipboard("hit");
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring commandLine = L"\"" + program + L"\"";
+  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                             nullptr, Wide(root.Path()).c_str(), &startup, &process));
+  const HWND window = WaitForWindow(process.dwProcessId, "KorvaneForm");
+  ASSERT_NE(window, nullptr);
+  Sleep(300);
+  // No message at the start, and the search texts' drop-down is empty.
+  EXPECT_EQ(WaitForWindow(process.dwProcessId, "#32770", 1), nullptr);
+  const std::vector<HWND> boxes = ChildrenOfClass(window, "ComboBox");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(SendMessageA(boxes[0], CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(TextOf(boxes[0]), "hit");
+
+  HWND start = nullptr;
+  for (HWND button : ChildrenOfClass(window, "Button")) {
+    // "検索開始"
+    if (TextOf(button) == "\x8c\x9f\x8d\xf5\x8a\x4a\x8e\x6e") start = button;
+  }
+  ASSERT_NE(start, nullptr);
+  for (int run = 0; run < 2; ++run) {
+    PostMessageA(start, BM_CLICK, 0, 0);
+    const HWND box = WaitForWindow(process.dwProcessId, "#32770");
+    ASSERT_NE(box, nullptr) << run;
+    std::vector<std::string> texts;
+    for (HWND text : ChildrenOfClass(box, "Static")) {
+      if (!TextOf(text).empty()) texts.push_back(TextOf(text));
+    }
+    // "ﾌｧｲﾙ ", " を作成できません."
+    EXPECT_EQ(texts,
+              std::vector<std::string>{
+                  "\xcc\xa7\xb2\xd9\x20" + root.Path() + "?\\str.rrk" +
+                  "\x20\x82\xf0\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x2e"})
+        << run;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(50);
+  }
+  EXPECT_EQ(ReadWide(folder + L"\\str.rrk"), "old\r\n");
+  EXPECT_EQ(ReadWide(folder + L"\\holder.rrk"), "(none)");
+
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  DeleteFileW((folder + L"\\str.rrk").c_str());
+  DeleteFileW(program.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+// The executable carries no signature: its certificate table (the PE's
+// security directory) is empty, so Windows shows no publisher for it.
+TEST(ProgramFile, CarriesNoSignature) {
+  ASSERT_FALSE(programPath.empty()) << "usage: program_folder_tests KorvaneGrep.exe";
+  std::ifstream in(programPath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 0x40u);
+  ASSERT_EQ(bytes.substr(0, 2), "MZ");
+  uint32_t header = 0;
+  std::memcpy(&header, bytes.data() + 0x3c, sizeof header);
+  ASSERT_EQ(bytes.substr(header, 4), std::string("PE\0\0", 4));
+  IMAGE_NT_HEADERS64 nt{};
+  ASSERT_GE(bytes.size(), header + sizeof nt);
+  std::memcpy(&nt, bytes.data() + header, sizeof nt);
+  ASSERT_EQ(nt.OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+  ASSERT_GT(nt.OptionalHeader.NumberOfRvaAndSizes,
+            static_cast<DWORD>(IMAGE_DIRECTORY_ENTRY_SECURITY));
+  const IMAGE_DATA_DIRECTORY& certificates =
+      nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
+  EXPECT_EQ(certificates.VirtualAddress, 0u);
+  EXPECT_EQ(certificates.Size, 0u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc > 1) programPath = argv[1];
+  return RUN_ALL_TESTS();
+}
