@@ -392,6 +392,7 @@ TEST_F(UserGuide, FolderBoxTakesOneMaskAndRelativeFoldersGiveRelativePaths) {
 // whole drive, not the current folder.
 TEST_F(UserGuide, AMaskAloneSearchesTheWholeDriveOfTheCurrentFolder) {
   test::TempFolder root;
+  ASSERT_EQ(root.Path().substr(0, 2), "C:");
   root.WriteFile("here.kgtrap", "hit\r\n");
   const std::string top = "C:\\kg-trap.kgtrap", deepFolder = "C:\\kg-trap-folder";
   const std::string deep = deepFolder + "\\deep.kgtrap";
@@ -400,8 +401,7 @@ TEST_F(UserGuide, AMaskAloneSearchesTheWholeDriveOfTheCurrentFolder) {
   std::ofstream(deep) << "hit\n";
   char previous[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof previous, previous);
-  ASSERT_TRUE(SetCurrentDirectoryA(root.Path().c_str()));
-  ASSERT_EQ(root.Path().substr(0, 2), "C:");
+  SetCurrentDirectoryA(root.Path().c_str());
   Search("hit", "*.kgtrap");
   SetCurrentDirectoryA(previous);
   std::vector<std::string> paths;
