@@ -117,10 +117,10 @@ SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mas
       *files_, FolderSearchInputs{folder, mask, searchText, caseSensitive, SubDirCheck->Checked()},
       AnsiCaseFolding(), DefaultSearchThreads());
   MarkMatchesOf(searchText, caseSensitive);
-  return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
+  return search.Run(Handle(), [this](const HitChunk& found) { AddHitRows(found); });
 }
 
-void TForm1::SearchFile(const HitChunk& found) {
+void TForm1::AddHitRows(const HitChunk& found) {
   for (size_t i = 0; i < found.Count(); ++i) {
     const SearchHit hit = found.Hit(i);
     ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText, hit.MatchEdges);

@@ -73,10 +73,11 @@ class TForm1 : public ui::TForm {
   // answering its messages. Returns when the search has ended: stopped early
   // by a close request, or finished.
   SearchEnd SearchFolder(const std::string& folder, const std::string& mask);
-  // Adds a row for every line of a file that holds the search text, as the
-  // search delivers them: the file's hits, or for a file of many hits the next
-  // part of them.
-  void SearchFile(const HitChunk& found);
+  // Appends a row to ListView1 for every hit of `found`, in its order. The
+  // search hands its hits over in chunks cut at block ends and at a size, so
+  // a chunk holds part of a file's hits, all of them, or (where one thread
+  // scans file after file) the hits of several files.
+  void AddHitRows(const HitChunk& found);
 
   // The shell's file-drop message: a dropped folder goes into the folder box.
   void WMDropFiles(const ui::TMessage& message);
