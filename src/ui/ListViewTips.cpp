@@ -77,6 +77,11 @@ bool TListView::WatchForTip(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return false;
     }
+    case WM_SETFONT:
+      // The form gives the list a new font at each density and deletes the
+      // old one: the tip follows, so it never draws with a deleted font.
+      SetFont(tip_, reinterpret_cast<HFONT>(wParam));
+      return false;
     case WM_TIMER:
       if (wParam != kTipTimer) return false;
       KillTimer(handle_, kTipTimer);
