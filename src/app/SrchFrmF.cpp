@@ -95,9 +95,9 @@ void TForm1::CancelBtnClick(TObject*) {
 
 void TForm1::OKBtnClick(TObject*) {
   if (run_) return;
-  const std::string folderText = cmbDir->Text();
+  const SearchOptions options = ReadSearchOptions();
   RunScope run(*this, run_);
-  const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
+  const FolderSpec parsed = ParseFolderText(options.FolderText, AnsiCodePage());
   ListView1->Items().Clear();
   if (!files_->HasAttributes(parsed.StartFolder)) {
     ui::ShowMessage(kFolderMissing);
@@ -105,18 +105,23 @@ void TForm1::OKBtnClick(TObject*) {
   }
   // A run stopped by a close request leaves history and status alone; one
   // that had walked everything when the request came counts in full.
-  if (SearchFolder(parsed.StartFolder, parsed.Mask) == SearchEnd::Stopped) return;
-  SaveHistory();
+  if (SearchFolder(parsed, options) == SearchEnd::Stopped) return;
+  SaveHistory(options);
   StatusBar1->SetSimpleText(StatusText(ListView1->Items().Count()));
 }
 
-SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
-  const std::string searchText = cmbFindText->Text();
-  const bool caseSensitive = CaseSenseCheck->Checked();
-  BackgroundSearch& search = run_->MakeSearch(
-      *files_, FolderSearchInputs{folder, mask, searchText, caseSensitive, SubDirCheck->Checked()},
-      AnsiCaseFolding(), DefaultSearchThreads());
-  MarkMatchesOf(searchText, caseSensitive);
+SearchOptions TForm1::ReadSearchOptions() const {
+  return SearchOptions{cmbFindText->Text(), cmbDir->Text(), CaseSenseCheck->Checked(),
+                       SubDirCheck->Checked()};
+}
+
+SearchEnd TForm1::SearchFolder(const FolderSpec& folder, const SearchOptions& options) {
+  BackgroundSearch& search =
+      run_->MakeSearch(*files_,
+                       FolderSearchInputs{folder.StartFolder, folder.Mask, options.SearchText,
+                                          options.CaseSensitive, options.IncludeSubfolders},
+                       AnsiCaseFolding(), DefaultSearchThreads());
+  MarkMatchesOf(options.SearchText, options.CaseSensitive);
   return search.Run(Handle(), [this](const HitChunk& found) { AddHitRows(found); });
 }
 
@@ -155,7 +160,7 @@ bool TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
 }
 
 // During a run no input reaches a handler, however it is delivered (a drop
-// among it: a run reads the folder box again for the history); a close
+// among it: the boxes are to hold the run's texts when it ends); a close
 // request (another program's, or the session's end) stops the search, and
 // the window closes once the run is over.
 bool TForm1::HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
