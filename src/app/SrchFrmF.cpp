@@ -46,10 +46,25 @@ TForm1::TForm1()
       StatusBar1(Find<TStatusBar>("StatusBar1")),
       files_(CreateFileSystem()),
       history_(CreateHistoryFiles()) {
+  ConnectHandlers();
+  SetUpResultList();
+  DragAcceptFiles(Handle(), TRUE);
+  RunOnCreate();
+}
+
+void TForm1::ConnectHandlers() {
   BrowseBtn->OnClick = [this](TObject* sender) { BrowseBtnClick(sender); };
   CancelBtn->OnClick = [this](TObject* sender) { CancelBtnClick(sender); };
   OKBtn->OnClick = [this](TObject* sender) { OKBtnClick(sender); };
   btnNew->OnClick = [this](TObject* sender) { btnNewClick(sender); };
+  cmbFindText->OnChange = [this](TObject* sender) { cmbFindTextChange(sender); };
+  OnShow = [this](TObject* sender) { FormShow(sender); };
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+}
+
+// Its commands, and the search text marked in the lines' texts, whose whole
+// text a tip shows where the column cuts it.
+void TForm1::SetUpResultList() {
   ListView1->OnDblClick = [this](TObject* sender) { ListView1DblClick(sender); };
   ListView1->OnContextPopup = [this](TObject* sender, POINT at) {
     ListView1ContextPopup(sender, at);
@@ -59,11 +74,6 @@ TForm1::TForm1()
       kContentColumn, [this](std::string_view text, uint8_t edges,
                              std::vector<ui::TextRange>& marks) { FindMarks(text, edges, marks); });
   ListView1->SetFullTextTips(kContentColumn);
-  cmbFindText->OnChange = [this](TObject* sender) { cmbFindTextChange(sender); };
-  OnShow = [this](TObject* sender) { FormShow(sender); };
-  OnCreate = [this](TObject* sender) { FormCreate(sender); };
-  DragAcceptFiles(Handle(), TRUE);
-  RunOnCreate();
 }
 
 void TForm1::FormCreate(TObject*) {

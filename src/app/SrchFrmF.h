@@ -97,6 +97,8 @@ class TForm1 : public ui::TForm {
   void UpdateHistory(TComboBox* box, const std::string& used);
 
  private:
+  void ConnectHandlers();
+  void SetUpResultList();
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void LoadHistoryList(TComboBox& box, const char* fileName);

@@ -174,40 +174,63 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
 LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (HandleMessage(message, wParam, lParam, result)) return result;
+  if (AnswerControls(message, wParam, lParam, result) ||
+      AnswerSystem(message, wParam, lParam, result)) {
+    return result;
+  }
   switch (message) {
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-      return 0;
-    case WM_NOTIFY:
-      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-    case DM_GETDEFID:
-      return keyboard_.DefaultId();
-    case DM_SETDEFID:
-      keyboard_.SetDefaultId(static_cast<int>(wParam));
-      return TRUE;
     case WM_ENABLE:
       OnEnable(wParam != FALSE);
       break;
     case WM_SIZE:
       OnSize(wParam);
       break;
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-      return 0;
-    case WM_SETCURSOR:
-      if (OnSetCursor()) return TRUE;
-      break;
-    case WM_ACTIVATE:
-      OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
-      return 0;
-    case WM_CLOSE:
-      OnClose();
-      return 0;
     case WM_DESTROY:
       OnDestroy();
       break;
   }
   return DefWindowProcA(handle_, message, wParam, lParam);
+}
+
+// What the controls and the dialog keyboard ask of the form.
+bool TForm::AnswerControls(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return true;
+    case WM_NOTIFY:
+      result = OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+      return true;
+    case DM_GETDEFID:
+      result = keyboard_.DefaultId();
+      return true;
+    case DM_SETDEFID:
+      keyboard_.SetDefaultId(static_cast<int>(wParam));
+      result = TRUE;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the system asks of the window.
+bool TForm::AnswerSystem(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return true;
+    case WM_SETCURSOR:
+      result = TRUE;
+      return OnSetCursor();
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
+      return true;
+    case WM_CLOSE:
+      OnClose();
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {

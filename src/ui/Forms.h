@@ -60,6 +60,10 @@ class TForm : public TControl {
   // so that the form answers every message of its window.
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages the form answers itself (the others also go on to the
+  // default procedure): true, with the answer in `result` (0 unless set).
+  bool AnswerControls(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool AnswerSystem(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   // Message handlers.
   void OnCommand(WORD id, WORD code, HWND from);

@@ -29,6 +29,24 @@ std::string Wrapped(HDC dc, std::string_view text, int width) {
   return lines.append(text.substr(lineStart));
 }
 
+// The mouse leaves, or the rows under it move, or the user acts.
+bool EndsTheRest(UINT message) {
+  switch (message) {
+    case WM_MOUSELEAVE:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_KILLFOCUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void ListViewTips::Set(int column) {
@@ -57,6 +75,12 @@ TOOLINFOA ListViewTips::Tool(char* text) const {
 // Lets every message but the tip's timer go on to the control.
 bool ListViewTips::Watch(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!tip_) return false;
+  if (message == WM_MOUSELEAVE) leaveTracked_ = false;
+  if (EndsTheRest(message)) {
+    Hide();
+    cell_ = Cell{};
+    return false;
+  }
   switch (message) {
     case WM_MOUSEMOVE:
       OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -71,20 +95,6 @@ bool ListViewTips::Watch(UINT message, WPARAM wParam, LPARAM lParam) {
       KillTimer(list_.Handle(), kTipTimer);
       Show(cell_);
       return true;
-    case WM_MOUSELEAVE:
-      leaveTracked_ = false;
-      [[fallthrough]];
-    case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL:
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-    case WM_KEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_KILLFOCUS:
-      Hide();
-      cell_ = Cell{};
-      return false;
     default:
       return false;
   }
