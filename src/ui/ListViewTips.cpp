@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "CellText.h"
 #include "ComCtrls.h"
@@ -150,8 +151,8 @@ void ListViewTips::Show(Cell cell) {
   ShowText(Wrapped(dc, text, lineWidth), lineWidth, at);
 }
 
-void ListViewTips::ShowText(const std::string& text, int lineWidth, POINT at) {
-  text_ = text;
+void ListViewTips::ShowText(std::string text, int lineWidth, POINT at) {
+  text_ = std::move(text);
   // Room for the tip's own margins, so that it breaks no line again.
   Send(tip_, TTM_SETMAXTIPWIDTH, 0, lineWidth + 4 * kCellTextPadding);
   TOOLINFOA tool = Tool(text_.data());

@@ -40,7 +40,8 @@ class ListViewTips {
   void TrackLeaving();
   Cell CellAt(POINT point) const;
   void Show(Cell cell);
-  void ShowText(const std::string& text, int lineWidth, POINT at);
+  // Shows `text` (broken into lines of at most `lineWidth`) with its top left at `at`.
+  void ShowText(std::string text, int lineWidth, POINT at);
   TOOLINFOA Tool(char* text) const;
   void Track(bool shown, TOOLINFOA& tool) { Send(tip_, TTM_TRACKACTIVATE, shown, &tool); }
 
@@ -50,7 +51,7 @@ class ListViewTips {
   HWND tip_ = nullptr;  // the tooltip, owned by the list and destroyed with it
   Cell cell_;           // the cell under the mouse
   bool leaveTracked_ = false;
-  std::string text_;
+  std::string text_;  // what the tip shows, kept while it shows
 };
 
 }  // namespace korvane::ui
