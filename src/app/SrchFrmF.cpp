@@ -46,10 +46,25 @@ TForm1::TForm1()
       StatusBar1(Find<TStatusBar>("StatusBar1")),
       files_(CreateFileSystem()),
       history_(CreateHistoryFiles()) {
+  ConnectHandlers();
+  SetUpResultList();
+  DragAcceptFiles(Handle(), TRUE);
+  RunOnCreate();
+}
+
+void TForm1::ConnectHandlers() {
   BrowseBtn->OnClick = [this](TObject* sender) { BrowseBtnClick(sender); };
   CancelBtn->OnClick = [this](TObject* sender) { CancelBtnClick(sender); };
   OKBtn->OnClick = [this](TObject* sender) { OKBtnClick(sender); };
   btnNew->OnClick = [this](TObject* sender) { btnNewClick(sender); };
+  cmbFindText->OnChange = [this](TObject* sender) { cmbFindTextChange(sender); };
+  OnShow = [this](TObject* sender) { FormShow(sender); };
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+}
+
+// Its commands, and the search text marked in the lines' texts, whose whole
+// text a tip shows where the column cuts it.
+void TForm1::SetUpResultList() {
   ListView1->OnDblClick = [this](TObject* sender) { ListView1DblClick(sender); };
   ListView1->OnContextPopup = [this](TObject* sender, POINT at) {
     ListView1ContextPopup(sender, at);
@@ -59,11 +74,6 @@ TForm1::TForm1()
       kContentColumn, [this](std::string_view text, uint8_t edges,
                              std::vector<ui::TextRange>& marks) { FindMarks(text, edges, marks); });
   ListView1->SetFullTextTips(kContentColumn);
-  cmbFindText->OnChange = [this](TObject* sender) { cmbFindTextChange(sender); };
-  OnShow = [this](TObject* sender) { FormShow(sender); };
-  OnCreate = [this](TObject* sender) { FormCreate(sender); };
-  DragAcceptFiles(Handle(), TRUE);
-  RunOnCreate();
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -95,9 +105,9 @@ void TForm1::CancelBtnClick(TObject*) {
 
 void TForm1::OKBtnClick(TObject*) {
   if (run_) return;
-  const std::string folderText = cmbDir->Text();
+  const SearchOptions options = ReadSearchOptions();
   RunScope run(*this, run_);
-  const FolderSpec parsed = ParseFolderText(folderText, AnsiCodePage());
+  const FolderSpec parsed = ParseFolderText(options.FolderText, AnsiCodePage());
   ListView1->Items().Clear();
   if (!files_->HasAttributes(parsed.StartFolder)) {
     ui::ShowMessage(kFolderMissing);
@@ -105,22 +115,27 @@ void TForm1::OKBtnClick(TObject*) {
   }
   // A run stopped by a close request leaves history and status alone; one
   // that had walked everything when the request came counts in full.
-  if (SearchFolder(parsed.StartFolder, parsed.Mask) == SearchEnd::Stopped) return;
-  SaveHistory();
+  if (SearchFolder(parsed, options) == SearchEnd::Stopped) return;
+  SaveHistory(options);
   StatusBar1->SetSimpleText(StatusText(ListView1->Items().Count()));
 }
 
-SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mask) {
-  const std::string searchText = cmbFindText->Text();
-  const bool caseSensitive = CaseSenseCheck->Checked();
-  BackgroundSearch& search = run_->MakeSearch(
-      *files_, FolderSearchInputs{folder, mask, searchText, caseSensitive, SubDirCheck->Checked()},
-      AnsiCaseFolding(), DefaultSearchThreads());
-  MarkMatchesOf(searchText, caseSensitive);
-  return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
+SearchOptions TForm1::ReadSearchOptions() const {
+  return SearchOptions{cmbFindText->Text(), cmbDir->Text(), CaseSenseCheck->Checked(),
+                       SubDirCheck->Checked()};
 }
 
-void TForm1::SearchFile(const HitChunk& found) {
+SearchEnd TForm1::SearchFolder(const FolderSpec& folder, const SearchOptions& options) {
+  BackgroundSearch& search =
+      run_->MakeSearch(*files_,
+                       FolderSearchInputs{folder.StartFolder, folder.Mask, options.SearchText,
+                                          options.CaseSensitive, options.IncludeSubfolders},
+                       AnsiCaseFolding(), DefaultSearchThreads());
+  MarkMatchesOf(options.SearchText, options.CaseSensitive);
+  return search.Run(Handle(), [this](const HitChunk& found) { AddHitRows(found); });
+}
+
+void TForm1::AddHitRows(const HitChunk& found) {
   for (size_t i = 0; i < found.Count(); ++i) {
     const SearchHit hit = found.Hit(i);
     ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText, hit.MatchEdges);
@@ -155,7 +170,7 @@ bool TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
 }
 
 // During a run no input reaches a handler, however it is delivered (a drop
-// among it: a run reads the folder box again for the history); a close
+// among it: the boxes are to hold the run's texts when it ends); a close
 // request (another program's, or the session's end) stops the search, and
 // the window closes once the run is over.
 bool TForm1::HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

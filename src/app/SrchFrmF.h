@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "SearchOptions.h"
 #include "engine/folders/FileSystem.h"
+#include "engine/folders/FolderSpec.h"
 #include "engine/history/History.h"
 #include "engine/hits/HitChunk.h"
 #include "engine/scan/MatchMarks.h"
@@ -67,16 +69,19 @@ class TForm1 : public ui::TForm {
   void CopyRowItemClick();
   void CopyAllRowsItemClick();
 
-  // Searches the folder (and, with SubDirCheck ticked, every folder below it)
-  // off the window's thread, adding a row to ListView1 for every matching line
-  // of every matching file, in the walk's order, while the window goes on
+  // The search inputs the controls hold now.
+  SearchOptions ReadSearchOptions() const;
+  // Searches the folder (and, with subfolders included, every folder below
+  // it) off the window's thread, adding a row to ListView1 for every matching
+  // line of every matching file, in the walk's order, while the window goes on
   // answering its messages. Returns when the search has ended: stopped early
   // by a close request, or finished.
-  SearchEnd SearchFolder(const std::string& folder, const std::string& mask);
-  // Adds a row for every line of a file that holds the search text, as the
-  // search delivers them: the file's hits, or for a file of many hits the next
-  // part of them.
-  void SearchFile(const HitChunk& found);
+  SearchEnd SearchFolder(const FolderSpec& folder, const SearchOptions& options);
+  // Appends a row to ListView1 for every hit of `found`, in its order. The
+  // search hands its hits over in chunks cut at block ends and at a size, so
+  // a chunk holds part of a file's hits, all of them, or (where one thread
+  // scans file after file) the hits of several files.
+  void AddHitRows(const HitChunk& found);
 
   // The shell's file-drop message: a dropped folder goes into the folder box.
   void WMDropFiles(const ui::TMessage& message);
@@ -88,10 +93,12 @@ class TForm1 : public ui::TForm {
   // The two boxes' lists: read from their history files, and written back
   // after a run with the run's texts first.
   void LoadHistory();
-  void SaveHistory();
-  void UpdateHistory(TComboBox* box);
+  void SaveHistory(const SearchOptions& run);
+  void UpdateHistory(TComboBox* box, const std::string& used);
 
  private:
+  void ConnectHandlers();
+  void SetUpResultList();
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void LoadHistoryList(TComboBox& box, const char* fileName);

@@ -16,15 +16,16 @@ void TForm1::LoadHistory() {
   LoadHistoryList(*cmbDir, kFolderHistoryFile);
 }
 
-void TForm1::SaveHistory() {
-  UpdateHistory(cmbFindText);
-  UpdateHistory(cmbDir);
+// The texts the run was started with, which the boxes still hold.
+void TForm1::SaveHistory(const SearchOptions& run) {
+  UpdateHistory(cmbFindText, run.SearchText);
+  UpdateHistory(cmbDir, run.FolderText);
   SaveHistoryList(*cmbFindText, kSearchTextHistoryFile);
   SaveHistoryList(*cmbDir, kFolderHistoryFile);
 }
 
-void TForm1::UpdateHistory(TComboBox* box) {
-  UpdateMostRecentlyUsed(box->Items(), box->Text());
+void TForm1::UpdateHistory(TComboBox* box, const std::string& used) {
+  UpdateMostRecentlyUsed(box->Items(), used);
 }
 
 // A missing file leaves the list as it is. The edit text stays in any case.

@@ -1,4 +1,6 @@
-// The result list (a virtual report-style list view over a RowStore) and the
+// The result list (a virtual report-style list view: a thin wrapper of the
+// control's messages, with the parts that make it the result list: its rows,
+// their marked text, the tip, typing in it and its command keys) and the
 // status bar.
 #pragma once
 
@@ -9,25 +11,18 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "Control.h"
+#include "ListViewKeys.h"
+#include "ListViewMarks.h"
+#include "ListViewRows.h"
+#include "ListViewTips.h"
+#include "ListViewTypeAhead.h"
 #include "RowStore.h"
 
 namespace korvane::ui {
 
 class TListView;
-
-// A part of a cell's text: bytes [begin, end).
-struct TextRange {
-  size_t begin;
-  size_t end;
-};
-
-// Fills `marks` with the parts of a row's text to draw marked, in order and
-// apart, each whole characters; `tag` is what the row was added with.
-using TextMarkFinder =
-    std::function<void(std::string_view text, uint8_t tag, std::vector<TextRange>& marks)>;
 
 // One row of a list view, read-only.
 class TListItem {
@@ -67,7 +62,7 @@ class TListView : public TControl {
                                       LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOSORTHEADER,
                                       WS_EX_CLIENTEDGE};
 
-  TListView() : items_(*this) {}
+  TListView();
   ~TListView() override;
   TNotifyEvent OnDblClick;
   // The context menu is asked for: by the right mouse button (at the mouse),
@@ -77,33 +72,56 @@ class TListView : public TControl {
   // Ctrl+C in the list.
   TNotifyEvent OnCopy;
   TListItems& Items() { return items_; }
-  std::optional<TListItem> Selected() const {
-    const LRESULT index = SelectedIndex();
-    if (index < 0 || static_cast<size_t>(index) >= rows_.Count()) return std::nullopt;
-    return TListItem(rows_, static_cast<size_t>(index));
-  }
+  std::optional<TListItem> Selected() const;
 
   // The parts of column `column`'s texts that `finder` names are drawn
   // marked; it is asked only for the cells being painted.
-  void SetTextMarks(int column, TextMarkFinder finder);
+  void SetTextMarks(int column, TextMarkFinder finder) { marks_.Set(column, std::move(finder)); }
   // Resting the mouse on a cell of column `column` whose text does not fit
   // shows the whole text in a tip.
-  void SetFullTextTips(int column);
+  void SetFullTextTips(int column) { tips_.Set(column); }
 
   LRESULT Notify(const NMHDR& header) override;
-  void FormEnabled() override { SyncCount(); }
+  void FormEnabled() override { rows_.SyncCount(); }
+  // Whether the control's messages come here first (and so the parts' own
+  // messages and timers reach them).
+  bool Subclassed() const { return subclassed_; }
 
-  // Tells the control how many rows there are. Appending only schedules this:
-  // at once while the window takes input, at most every kRowSyncInterval while
-  // it is disabled for a long operation that lets messages through (each
-  // update repaints the list), and in any case when it is enabled again; so
-  // that a million appends cost no million control updates.
-  void SyncCount();
-  static constexpr UINT kRowSyncInterval = 100;  // milliseconds
+  // The control's messages.
+  LRESULT SelectedIndex() const { return Send(handle_, LVM_GETNEXTITEM, -1, LVNI_SELECTED); }
+  // Where a row's cell of column `column`, or a part of the row (LVIR_LABEL:
+  // its caption), is in client coordinates; false when the list cannot tell.
+  bool SubItemRect(size_t row, int column, RECT& rect) const {
+    rect = RECT{LVIR_BOUNDS, column, 0, 0};
+    return Send(handle_, LVM_GETSUBITEMRECT, row, &rect) != FALSE;
+  }
+  bool ItemRect(size_t row, int part, RECT& rect) const {
+    rect = RECT{part, 0, 0, 0};
+    return Send(handle_, LVM_GETITEMRECT, row, &rect) != FALSE;
+  }
+  LRESULT SubItemHitTest(LVHITTESTINFO& hit) const {
+    return Send(handle_, LVM_SUBITEMHITTEST, 0, &hit);
+  }
+  COLORREF TextBackground() const {
+    return static_cast<COLORREF>(Send(handle_, LVM_GETTEXTBKCOLOR));
+  }
+  int ColumnWidth(int column) const {
+    return static_cast<int>(Send(handle_, LVM_GETCOLUMNWIDTH, column));
+  }
+  void SetColumnWidth(int column, int width) {
+    Send(handle_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
+  }
+  void InsertColumn(int index, LVCOLUMNA& column) {
+    Send(handle_, LVM_INSERTCOLUMNA, index, &column);
+  }
+  void SetItemCount(size_t count) {
+    Send(handle_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  }
+  void DeleteAllItems() { Send(handle_, LVM_DELETEALLITEMS); }
 
  protected:
   // The form's columns; from then on the control learns of appended rows by
-  // itself (see SyncCount).
+  // itself (see ListViewRows).
   void SetUp(const Building& building) override;
   // The columns' widths: a width as designed becomes the designed width at
   // the new density, one the user dragged keeps its size on the screen.
@@ -113,63 +131,18 @@ class TListView : public TControl {
   friend class TListItems;
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
+  // The parts' share of the control's messages; true when one took it.
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void Unsubclass();
   void AddColumn(const char* caption, int width);
-  void ScheduleSync();
-  // What the list's own keys and WM_CONTEXTMENU ask of the handlers above;
-  // true when the message was taken.
-  bool HandleCommandKey(UINT message, WPARAM wParam, LPARAM lParam);
-  POINT KeyboardMenuPoint() const;
-  LRESULT FindRow(std::string_view text, UINT flags, int start) const;
 
-  // The control's messages.
-  LRESULT SelectedIndex() const { return Send(handle_, LVM_GETNEXTITEM, -1, LVNI_SELECTED); }
-  // Where a row's cell of column `column` is, in client coordinates; false
-  // when the list cannot tell.
-  bool SubItemRect(size_t row, int column, RECT& rect) const {
-    rect = RECT{};
-    rect.top = column;
-    rect.left = LVIR_BOUNDS;
-    return Send(handle_, LVM_GETSUBITEMRECT, row, &rect) != FALSE;
-  }
-  int ColumnWidth(int column) const {
-    return static_cast<int>(Send(handle_, LVM_GETCOLUMNWIDTH, column));
-  }
-  void SetColumnWidth(int column, int width) {
-    Send(handle_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
-  }
-
-  // Marked text (ListViewMarks.cpp).
-  LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
-  bool DrawMarkedCell(const NMLVCUSTOMDRAW& draw);
-
-  // Tips (ListViewTips.cpp).
-  struct Cell {
-    int row = -1;
-    int column = -1;
-  };
-  // True when the message was the tip's own (its timer).
-  bool WatchForTip(UINT message, WPARAM wParam, LPARAM lParam);
-  Cell CellAt(POINT point) const;
-  void ShowTip(Cell cell);
-  void HideTip();
-  TOOLINFOA TipTool(char* text) const;
-  void TrackTip(bool shown, TOOLINFOA& tool) { Send(tip_, TTM_TRACKACTIVATE, shown, &tool); }
-
-  RowStore rows_;
-  size_t shownCount_ = 0;
   int columnCount_ = 0;
-  bool syncScheduled_ = false;
   bool subclassed_ = false;
-  bool shiftF10Down_ = false;  // its release is the menu's, not the system's
-  std::string display_;        // text handed to the control for one cell
-  int markedColumn_ = -1;
-  TextMarkFinder markFinder_;
-  std::vector<TextRange> marks_;  // of the cell being drawn
-  int tipColumn_ = -1;
-  HWND tip_ = nullptr;  // the tooltip, owned by the list and destroyed with it
-  Cell tipCell_;        // the cell under the mouse
-  bool tipLeaveTracked_ = false;
-  std::string tipText_;
+  ListViewRows rows_;
+  ListViewMarks marks_;
+  ListViewTips tips_;
+  ListViewTypeAhead typeAhead_;
+  ListViewKeys keys_;
   TListItems items_;
 };
 

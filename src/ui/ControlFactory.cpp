@@ -41,12 +41,12 @@ const KindOfControl& KindOf(ControlKind kind) {
 
 }  // namespace
 
-const char* ControlFactory::FormClass(HINSTANCE instance) {
+const char* ControlFactory::FormClass(HINSTANCE instance, WNDPROC formProcedure) {
   static bool registered = false;
   if (registered) return kFormClass;
   WNDCLASSEXA form{};
   form.cbSize = sizeof form;
-  form.lpfnWndProc = DefWindowProcA;  // replaced per window at creation
+  form.lpfnWndProc = formProcedure;
   form.hInstance = instance;
   form.hCursor = LoadCursor(nullptr, IDC_ARROW);
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -54,6 +54,7 @@ const char* ControlFactory::FormClass(HINSTANCE instance) {
   form.lpszClassName = kFormClass;
   RegisterClassExA(&form);
   WNDCLASSEXA panel = form;
+  panel.lpfnWndProc = DefWindowProcA;
   panel.hIcon = nullptr;
   panel.lpszClassName = TPanel::kWindow.className;
   RegisterClassExA(&panel);

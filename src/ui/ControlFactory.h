@@ -19,8 +19,9 @@ struct BuiltControl {
 
 class ControlFactory {
  public:
-  // The window class of forms; registered with the panels' on first use.
-  static const char* FormClass(HINSTANCE instance);
+  // The window class of forms, whose windows `formProcedure` answers from
+  // their first message on; registered with the panels' on first use.
+  static const char* FormClass(HINSTANCE instance, WNDPROC formProcedure);
 
   // The control's window, a child of `parent` with `id`, drawn with `font`,
   // wrapped and set up. Throws when the window cannot be made.

@@ -47,26 +47,29 @@ void LayOut(HWND dialog, const MessageDialog& message) {
   CentreOnScreen(dialog, SIZE{outer.right - outer.left, outer.bottom - outer.top}, 0);
 }
 
+// The dialog's caption, its text and its button, laid out; the focus on the button.
+void FillIn(HWND dialog, const MessageDialog& content) {
+  WriteWindowText(dialog, Application.Title());
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  const HWND text =
+      CreateWindowExA(0, "STATIC", content.text.c_str(),
+                      WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 0, 0, 0, 0,
+                      dialog, reinterpret_cast<HMENU>(kTextId), instance, nullptr);
+  const HWND ok =
+      CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+                      0, 0, 0, dialog, reinterpret_cast<HMENU>(IDOK), instance, nullptr);
+  for (HWND control : {dialog, text, ok}) {
+    SetFont(control, content.font);
+  }
+  LayOut(dialog, content);
+  SetFocus(ok);
+}
+
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: {
-      const auto& content = *reinterpret_cast<const MessageDialog*>(lParam);
-      WriteWindowText(dialog, Application.Title());
-      const HINSTANCE instance = GetModuleHandleA(nullptr);
-      const HWND text =
-          CreateWindowExA(0, "STATIC", content.text.c_str(),
-                          WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 0, 0, 0,
-                          0, dialog, reinterpret_cast<HMENU>(kTextId), instance, nullptr);
-      const HWND ok =
-          CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                          0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(IDOK), instance, nullptr);
-      for (HWND control : {dialog, text, ok}) {
-        SetFont(control, content.font);
-      }
-      LayOut(dialog, content);
-      SetFocus(ok);
+    case WM_INITDIALOG:
+      FillIn(dialog, *reinterpret_cast<const MessageDialog*>(lParam));
       return FALSE;  // the focus is set
-    }
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDOK);
       return TRUE;

@@ -26,6 +26,27 @@ void ArrangeTabOrder(std::span<const BuiltControl> controls) {
   }
 }
 
+// Docks `window` at its edge of the room still free, which shrinks by it.
+void DockAtEdge(HWND window, Align align, int width, int height, RECT& free) {
+  switch (align) {
+    case Align::Top:
+      MoveWindow(window, free.left, free.top, free.right - free.left, height, TRUE);
+      free.top += height;
+      break;
+    case Align::Bottom:
+      MoveWindow(window, free.left, free.bottom - height, free.right - free.left, height, TRUE);
+      free.bottom -= height;
+      break;
+    case Align::Right:
+      MoveWindow(window, free.right - width, free.top, width, free.bottom - free.top, TRUE);
+      free.right -= width;
+      break;
+    case Align::Client:
+    case Align::None:
+      break;
+  }
+}
+
 void AlignControls(HWND parent, std::span<const BuiltControl> controls, int dpi) {
   RECT free;
   GetClientRect(parent, &free);
@@ -34,26 +55,8 @@ void AlignControls(HWND parent, std::span<const BuiltControl> controls, int dpi)
     const HWND window = built.control->Handle();
     if (GetParent(window) != parent) continue;
     const ControlDefinition& d = *built.definition;
-    const int width = Scaled(d.width, dpi), height = Scaled(d.height, dpi);
-    switch (d.align) {
-      case Align::Top:
-        MoveWindow(window, free.left, free.top, free.right - free.left, height, TRUE);
-        free.top += height;
-        break;
-      case Align::Bottom:
-        MoveWindow(window, free.left, free.bottom - height, free.right - free.left, height, TRUE);
-        free.bottom -= height;
-        break;
-      case Align::Right:
-        MoveWindow(window, free.right - width, free.top, width, free.bottom - free.top, TRUE);
-        free.right -= width;
-        break;
-      case Align::Client:
-        client = window;
-        break;
-      case Align::None:
-        break;
-    }
+    if (d.align == Align::Client) client = window;
+    DockAtEdge(window, d.align, Scaled(d.width, dpi), Scaled(d.height, dpi), free);
     if (d.kind == ControlKind::Panel) AlignControls(window, controls, dpi);
   }
   if (client != nullptr) {

@@ -28,16 +28,29 @@ OwnedFont MakeFont(const FontDefinition& font, int dpi) {
                                font.face));
 }
 
-OwnedWindow MakeWindow(const FormDefinition& form, int dpi) {
+// A form's window is first detached from its form, so that no message of its
+// destruction reaches a form that is going. A window already destroyed (closed
+// by the user) is left alone.
+void DetachAndDestroy(HWND window) {
+  if (!IsWindow(window)) return;
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+}
+// Owns a form's window while the form is being built: a form whose
+// constructor throws is never destroyed.
+using WindowOfUnfinishedForm = UniqueHandle<HWND, DetachAndDestroy>;
+
+WindowOfUnfinishedForm MakeWindow(const FormDefinition& form, int dpi, WNDPROC procedure,
+                                  void* attached) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTROLPARENT;
   RECT outer{0, 0, Scaled(form.clientWidth, dpi), Scaled(form.clientHeight, dpi)};
   AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-  OwnedWindow window(CreateWindowExA(exStyle, ControlFactory::FormClass(instance), form.caption,
-                                     style, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                                     outer.bottom - outer.top, nullptr, nullptr, instance,
-                                     nullptr));
+  WindowOfUnfinishedForm window(
+      CreateWindowExA(exStyle, ControlFactory::FormClass(instance, procedure), form.caption, style,
+                      CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, instance, attached));
   if (!window) throw Exception(kCannotCreateWindow);
   return window;
 }
@@ -53,22 +66,20 @@ OwnedIcon LoadAppIcon(int size) {
 // Each owner frees what it holds when a later step throws, so that no message
 // reaches a form that was never finished.
 TForm::TForm(const FormDefinition& definition)
-    : definition_(definition),
-      dpi_(ScreenDpi()),
-      font_(MakeFont(definition.font, dpi_)),
-      window_(MakeWindow(definition, dpi_)) {
-  handle_ = window_.Get();
-  SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProc));
+    : definition_(definition), dpi_(ScreenDpi()), font_(MakeFont(definition.font, dpi_)) {
+  WindowOfUnfinishedForm window = MakeWindow(definition, dpi_, &TForm::WindowProc, this);
   SetFont(handle_, font_.Get());
   const int defaultId = CreateControls();
   ArrangeTabOrder(children_);
   AlignControls(handle_, children_, dpi_);
   keyboard_.Attach(handle_, ControlsOf<TButton>(), ControlsOf<TComboBox>(), defaultId);
   keyboard_.MarkDefault(nullptr);
+  window.Release();  // the form's from now on
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+  DetachAndDestroy(handle_);
+}
 
 int TForm::CreateControls() {
   int defaultId = 0;
@@ -143,6 +154,11 @@ void TForm::RunFirstShow() {
 }
 
 LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* attached = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    attached->handle_ = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(attached));
+  }
   auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   try {
@@ -158,40 +174,63 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
 LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (HandleMessage(message, wParam, lParam, result)) return result;
+  if (AnswerControls(message, wParam, lParam, result) ||
+      AnswerSystem(message, wParam, lParam, result)) {
+    return result;
+  }
   switch (message) {
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-      return 0;
-    case WM_NOTIFY:
-      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-    case DM_GETDEFID:
-      return keyboard_.DefaultId();
-    case DM_SETDEFID:
-      keyboard_.SetDefaultId(static_cast<int>(wParam));
-      return TRUE;
     case WM_ENABLE:
       OnEnable(wParam != FALSE);
       break;
     case WM_SIZE:
       OnSize(wParam);
       break;
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-      return 0;
-    case WM_SETCURSOR:
-      if (OnSetCursor()) return TRUE;
-      break;
-    case WM_ACTIVATE:
-      OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
-      return 0;
-    case WM_CLOSE:
-      OnClose();
-      return 0;
     case WM_DESTROY:
       OnDestroy();
       break;
   }
   return DefWindowProcA(handle_, message, wParam, lParam);
+}
+
+// What the controls and the dialog keyboard ask of the form.
+bool TForm::AnswerControls(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return true;
+    case WM_NOTIFY:
+      result = OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+      return true;
+    case DM_GETDEFID:
+      result = keyboard_.DefaultId();
+      return true;
+    case DM_SETDEFID:
+      keyboard_.SetDefaultId(static_cast<int>(wParam));
+      result = TRUE;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the system asks of the window.
+bool TForm::AnswerSystem(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return true;
+    case WM_SETCURSOR:
+      result = TRUE;
+      return OnSetCursor();
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam), HIWORD(wParam) != 0);
+      return true;
+    case WM_CLOSE:
+      OnClose();
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {

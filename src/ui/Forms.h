@@ -56,8 +56,14 @@ class TForm : public TControl {
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
+  // Attaches the form to its window at WM_NCCREATE (its create parameter),
+  // so that the form answers every message of its window.
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages the form answers itself (the others also go on to the
+  // default procedure): true, with the answer in `result` (0 unless set).
+  bool AnswerControls(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool AnswerSystem(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   // Message handlers.
   void OnCommand(WORD id, WORD code, HWND from);
@@ -83,14 +89,13 @@ class TForm : public TControl {
 
   const FormDefinition& definition_;
   int dpi_;  // the density the form is laid out for
-  // Freed in the reverse order: the keyboard filter first, then the window
-  // (with its children), the wrappers, and last the font and the icons they
-  // were drawn with. Until the density changes the window shows its class's
-  // icon and sets none of its own.
+  // The window (handle_, destroyed with its children first) goes before the
+  // members; of them the keyboard filter first, then the wrappers, and last
+  // the font and the icons they were drawn with. Until the density changes
+  // the window shows its class's icon and sets none of its own.
   OwnedIcon bigIcon_, smallIcon_;
   OwnedFont font_;
   std::vector<BuiltControl> children_;
-  OwnedWindow window_;
   DialogKeyboard keyboard_;
   HWND lastFocus_ = nullptr;
   bool firstShowPending_ = false;

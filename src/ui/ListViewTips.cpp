@@ -1,14 +1,12 @@
-// The result list's tips: resting the mouse on a cell of the tipped column
-// whose text the list cuts shows the whole text beside the cell, in lines of
-// at most half the screen's width. The tip is a tracking tooltip shown and
-// hidden here, so when it appears does not depend on the control's own timing.
+#include "ListViewTips.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "CellText.h"
 #include "ComCtrls.h"
-#include "Messages.h"
 #include "UniqueHandle.h"
 
 namespace korvane::ui {
@@ -32,59 +30,10 @@ std::string Wrapped(HDC dc, std::string_view text, int width) {
   return lines.append(text.substr(lineStart));
 }
 
-}  // namespace
-
-void TListView::SetFullTextTips(int column) {
-  tipColumn_ = column;
-  if (tip_) return;
-  tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, nullptr, nullptr);
-  if (!tip_) return;
-  SetFont(tip_, FontOf(handle_));
-  TOOLINFOA tool = TipTool(const_cast<char*>(""));
-  Send(tip_, TTM_ADDTOOLA, 0, &tool);
-}
-
-TOOLINFOA TListView::TipTool(char* text) const {
-  TOOLINFOA tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
-  tool.hwnd = handle_;
-  tool.uId = reinterpret_cast<UINT_PTR>(handle_);
-  tool.lpszText = text;
-  return tool;
-}
-
-// Sees the mouse's moves, rests and leaving, and whatever moves the rows
-// under it; lets every message but the tip's timer go on to the control.
-bool TListView::WatchForTip(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!tip_) return false;
+// The mouse leaves, or the rows under it move, or the user acts.
+bool EndsTheRest(UINT message) {
   switch (message) {
-    case WM_MOUSEMOVE: {
-      const Cell cell = CellAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      if (!tipLeaveTracked_) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, handle_, 0};
-        tipLeaveTracked_ = TrackMouseEvent(&track) != FALSE;
-      }
-      if (cell.row == tipCell_.row && cell.column == tipCell_.column) return false;
-      HideTip();
-      tipCell_ = cell;
-      if (cell.row >= 0 && cell.column == tipColumn_) {
-        UINT rest = 400;
-        SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &rest, 0);
-        SetTimer(handle_, kTipTimer, rest, nullptr);
-      }
-      return false;
-    }
-    case WM_TIMER:
-      if (wParam != kTipTimer) return false;
-      KillTimer(handle_, kTipTimer);
-      ShowTip(tipCell_);
-      return true;
     case WM_MOUSELEAVE:
-      tipLeaveTracked_ = false;
-      [[fallthrough]];
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_VSCROLL:
@@ -93,18 +42,89 @@ bool TListView::WatchForTip(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_KILLFOCUS:
-      HideTip();
-      tipCell_ = Cell{};
-      return false;
+      return true;
     default:
       return false;
   }
 }
 
-TListView::Cell TListView::CellAt(POINT point) const {
+}  // namespace
+
+void ListViewTips::Set(int column) {
+  column_ = column;
+  if (tip_) return;
+  const HWND list = list_.Handle();
+  tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, list, nullptr, nullptr, nullptr);
+  if (!tip_) return;
+  SetFont(tip_, FontOf(list));
+  TOOLINFOA tool = Tool(const_cast<char*>(""));
+  Send(tip_, TTM_ADDTOOLA, 0, &tool);
+}
+
+TOOLINFOA ListViewTips::Tool(char* text) const {
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = list_.Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(list_.Handle());
+  tool.lpszText = text;
+  return tool;
+}
+
+// Lets every message but the tip's timer go on to the control.
+bool ListViewTips::Watch(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!tip_) return false;
+  if (message == WM_MOUSELEAVE) leaveTracked_ = false;
+  if (EndsTheRest(message)) {
+    Hide();
+    cell_ = Cell{};
+    return false;
+  }
+  switch (message) {
+    case WM_MOUSEMOVE:
+      OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return false;
+    case WM_SETFONT:
+      // The form gives the list a new font at each density and deletes the
+      // old one: the tip follows, so it never draws with a deleted font.
+      SetFont(tip_, reinterpret_cast<HFONT>(wParam));
+      return false;
+    case WM_TIMER:
+      if (wParam != kTipTimer) return false;
+      KillTimer(list_.Handle(), kTipTimer);
+      Show(cell_);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A move onto another cell hides the tip and, on a tipped cell, waits for
+// the mouse to rest there.
+void ListViewTips::OnMouseMove(POINT point) {
+  TrackLeaving();
+  const Cell cell = CellAt(point);
+  if (cell == cell_) return;
+  Hide();
+  cell_ = cell;
+  if (cell.row < 0 || cell.column != column_) return;
+  UINT rest = 400;
+  SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &rest, 0);
+  SetTimer(list_.Handle(), kTipTimer, rest, nullptr);
+}
+
+void ListViewTips::TrackLeaving() {
+  if (leaveTracked_) return;
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, list_.Handle(), 0};
+  leaveTracked_ = TrackMouseEvent(&track) != FALSE;
+}
+
+ListViewTips::Cell ListViewTips::CellAt(POINT point) const {
   LVHITTESTINFO hit{};
   hit.pt = point;
-  const LRESULT row = Send(handle_, LVM_SUBITEMHITTEST, 0, &hit);
+  const LRESULT row = list_.SubItemHitTest(hit);
   if (row < 0 || !(hit.flags & LVHT_ONITEM) || static_cast<size_t>(row) >= rows_.Count()) {
     return Cell{};
   }
@@ -113,34 +133,39 @@ TListView::Cell TListView::CellAt(POINT point) const {
 
 // The tip shows when the cell's text is cut, below the cell, its first line
 // where the cell's text begins.
-void TListView::ShowTip(Cell cell) {
-  if (cell.row < 0 || cell.column != tipColumn_ || tipColumn_ < 1) return;
+void ListViewTips::Show(Cell cell) {
+  if (cell.row < 0 || cell.column != column_ || column_ < 1) return;
   RECT bounds;
-  if (!SubItemRect(static_cast<size_t>(cell.row), cell.column, bounds)) return;
+  if (!list_.SubItemRect(static_cast<size_t>(cell.row), cell.column, bounds)) return;
   const std::string_view text = rows_.SubItem(static_cast<size_t>(cell.row), cell.column - 1);
   // The list's DC with its font, for measuring.
-  const OwnedWindowDC measuring = DCOfWindow(handle_);
+  const HWND list = list_.Handle();
+  const OwnedWindowDC measuring = DCOfWindow(list);
   const HDC dc = measuring.Get().dc;
-  const SelectedObject font = SelectInto(dc, FontOf(handle_));
+  const SelectedObject font = SelectInto(dc, FontOf(list));
   const int room = bounds.right - bounds.left - 2 * kCellTextPadding;
   if (TextWidth(dc, text) <= room) return;
   const int lineWidth = std::max(GetSystemMetrics(SM_CXSCREEN) / 2, room);
-  tipText_ = Wrapped(dc, text, lineWidth);
-  // Room for the tip's own margins, so that it breaks no line again.
-  Send(tip_, TTM_SETMAXTIPWIDTH, 0, lineWidth + 4 * kCellTextPadding);
-  TOOLINFOA tool = TipTool(tipText_.data());
-  Send(tip_, TTM_UPDATETIPTEXTA, 0, &tool);
   POINT at{bounds.left + kCellTextPadding, bounds.bottom};
-  ClientToScreen(handle_, &at);
-  Send(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
-  TrackTip(true, tool);
+  ClientToScreen(list, &at);
+  ShowText(Wrapped(dc, text, lineWidth), lineWidth, at);
 }
 
-void TListView::HideTip() {
+void ListViewTips::ShowText(std::string text, int lineWidth, POINT at) {
+  text_ = std::move(text);
+  // Room for the tip's own margins, so that it breaks no line again.
+  Send(tip_, TTM_SETMAXTIPWIDTH, 0, lineWidth + 4 * kCellTextPadding);
+  TOOLINFOA tool = Tool(text_.data());
+  Send(tip_, TTM_UPDATETIPTEXTA, 0, &tool);
+  Send(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+  Track(true, tool);
+}
+
+void ListViewTips::Hide() {
   if (!tip_) return;
-  KillTimer(handle_, kTipTimer);
-  TOOLINFOA tool = TipTool(nullptr);
-  TrackTip(false, tool);
+  KillTimer(list_.Handle(), kTipTimer);
+  TOOLINFOA tool = Tool(nullptr);
+  Track(false, tool);
 }
 
 }  // namespace korvane::ui

@@ -9,11 +9,8 @@
 namespace korvane::ui {
 namespace {
 
-void FreeItemIdList(PIDLIST_ABSOLUTE list) {
-  CoTaskMemFree(list);
-}
 // An item identifier list of the shell, freed with the shell's allocator.
-using ItemIdList = UniqueHandle<NullIsNone<PIDLIST_ABSOLUTE, FreeItemIdList>>;
+using ItemIdList = UniqueHandle<PIDLIST_ABSOLUTE, CoTaskMemFree>;
 
 // A path in the ANSI code page as UTF-16.
 std::wstring WideFromAnsi(const std::string& text) {

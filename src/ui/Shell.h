@@ -22,7 +22,7 @@ std::optional<std::string> BrowseForFolder(HWND owner, const char* title);
 // The data of a drop, released (DragFinish) when its owner goes: whether it
 // was read or refused.
 void ReleaseDrop(HDROP drop);
-using OwnedDrop = UniqueHandle<NullIsNone<HDROP, ReleaseDrop>>;
+using OwnedDrop = UniqueHandle<HDROP, DragFinish>;
 
 // The path of the first item of a drop; the drop data is released here.
 std::string TakeFirstDroppedPath(HDROP drop);

@@ -232,6 +232,33 @@ TEST_F(WindowAtDensity, ADraggedColumnKeepsItsSizeOnTheScreen) {
   EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 2, 0), MulDiv(dragged, other, start));
 }
 
+// The tip draws with the list's font at every density: the form deletes the
+// font of the density it left, so a tip that kept it would draw with a
+// deleted font, at the old size. Wine's tooltip draws with a copy of the font
+// it is given (its WM_GETFONT answers the copy), Windows' with the font
+// itself: the tip's font is a live one that describes the list's.
+TEST_F(WindowAtDensity, TheTipTakesTheListsFontAtEveryChange) {
+  OpenWindow();
+  const HWND window = form_->Handle(), list = form_->ListView1->Handle();
+  const HWND tip = test::TipOf(list);
+  ASSERT_NE(tip, nullptr);
+  const auto described = [](HWND of, LOGFONTA& font) {
+    const auto handle = reinterpret_cast<HFONT>(SendMessageA(of, WM_GETFONT, 0, 0));
+    return handle != nullptr && GetObjectA(handle, sizeof font, &font) == sizeof font;
+  };
+  const int start = SystemDpi(), other = start == 96 ? 144 : 96;
+  for (const int dpi : {other, start, other}) {
+    ChangeDpi(window, dpi, SuggestedRect(window, dpi));
+    LOGFONTA tipFont{}, listFont{};
+    ASSERT_TRUE(described(list, listFont)) << dpi;
+    ASSERT_TRUE(described(tip, tipFont)) << "no live font at " << dpi;
+    EXPECT_EQ(tipFont.lfHeight, ScaledTo(-12, dpi)) << dpi;
+    EXPECT_EQ(tipFont.lfHeight, listFont.lfHeight) << dpi;
+    EXPECT_STREQ(tipFont.lfFaceName, listFont.lfFaceName) << dpi;
+    EXPECT_EQ(tipFont.lfCharSet, listFont.lfCharSet) << dpi;
+  }
+}
+
 // A value of the current user's Control Panel\Desktop set for as long as this
 // object lives, then put back as it was (or removed when there was none).
 class DesktopValue {

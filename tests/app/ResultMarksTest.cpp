@@ -242,32 +242,7 @@ TEST_F(ResultMarks, AMatchBeyondTheCutMarksTheEllipsis) {
 
 class ResultTips : public ResultMarks {
  protected:
-  // The tooltip that has the list as its tool.
-  HWND Tip() const {
-    struct Search {
-      HWND list;
-      HWND found = nullptr;
-    } search{List()};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-          auto& s = *reinterpret_cast<Search*>(data);
-          char name[64] = {};
-          GetClassNameA(window, name, sizeof name);
-          TOOLINFOA tool{};
-          tool.cbSize = sizeof tool;
-          tool.hwnd = s.list;
-          tool.uId = reinterpret_cast<UINT_PTR>(s.list);
-          if (std::string(name) == TOOLTIPS_CLASSA &&
-              SendMessageA(window, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool))) {
-            s.found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
+  HWND Tip() const { return test::TipOf(List()); }
 
   // The text the tip shows (TTM_GETTEXT gives only its first 80 characters).
   std::string TipText() const { return test::WindowTextOf(Tip()); }

@@ -149,6 +149,25 @@ TEST_F(SearchRun, NoInputReachesTheWindowDuringARun) {
   EXPECT_EQ(form_->cmbDir->Items().Count(), 1);
 }
 
+// The history takes the texts the run was started with, read once with the
+// rest of its inputs: not what another program wrote into the boxes meanwhile.
+TEST_F(SearchRun, TheHistoryKeepsTheTextsTheRunBeganWith) {
+  test::TempFolder root;
+  WriteSparseFile(root, "one.txt", "hit\n", kGiB / 2, "\nhit\n");
+  DuringRun writes(form_->Handle(), [&] {
+    for (const HWND box : {form_->cmbFindText->Handle(), form_->cmbDir->Handle()}) {
+      SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("written meanwhile"));
+    }
+  });
+  EXPECT_FALSE(Search("hit", root.Path()).seen);
+  ASSERT_TRUE(writes.Done());
+  EXPECT_EQ(ListCount(form_->ListView1->Handle()), 2);
+  ASSERT_EQ(form_->cmbFindText->Items().Count(), 1);
+  EXPECT_EQ(form_->cmbFindText->Items().Strings(0), "hit");
+  ASSERT_EQ(form_->cmbDir->Items().Count(), 1);
+  EXPECT_EQ(form_->cmbDir->Items().Strings(0), root.Path());
+}
+
 TEST_F(SearchRun, CloseRequestDuringARunStopsItThenCloses) {
   struct Case {
     const char* name;

@@ -267,6 +267,32 @@ int ListCount(HWND listView) {
   return static_cast<int>(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0));
 }
 
+HWND TipOf(HWND listView) {
+  struct Search {
+    HWND list;
+    HWND found = nullptr;
+  } search{listView};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s.list;
+        tool.uId = reinterpret_cast<UINT_PTR>(s.list);
+        if (std::strcmp(name, TOOLTIPS_CLASSA) == 0 &&
+            SendMessageA(window, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool))) {
+          s.found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 std::vector<std::string> ListRow(HWND listView, int row) {
   std::vector<std::string> cells;
   for (int column = 0; column < 3; ++column) {

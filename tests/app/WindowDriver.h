@@ -80,6 +80,8 @@ std::wstring ClipboardWide();
 // The texts of one row of a list view, read from the control itself.
 std::vector<std::string> ListRow(HWND listView, int row);
 int ListCount(HWND listView);
+// The tooltip of this thread that has the list view as its tool, or null.
+HWND TipOf(HWND listView);
 
 // A file in the folder of the running program, where the history files live.
 std::string BesideExecutable(const char* name);

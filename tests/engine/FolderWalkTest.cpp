@@ -14,8 +14,7 @@ namespace korvane {
 namespace {
 
 // A scripted tree that logs every enumeration opened and closed, every file
-// handed to the scan, every message-processing point and every folder's
-// identity asked for, in order.
+// handed to the scan and every folder's identity asked for, in order.
 class LoggingTree final : public FileSystem {
  public:
   std::map<std::string, std::vector<DirectoryEntry>> folders;
@@ -70,7 +69,6 @@ struct LoggingVisitor final : WalkVisitor {
     log.push_back("scan " + path);
     if (path == throwAt) throw std::runtime_error("out of memory");
   }
-  void AfterSubfolderEntry() override { log.push_back("messages"); }
   std::vector<std::string>& log;
   std::string throwAt;
 };
@@ -95,22 +93,18 @@ LoggingTree SmallTree() {
   return tree;
 }
 
-TEST(FolderWalkOrder, FilesFirstThenSubfoldersDepthFirstWithMessagesPerEntry) {
+TEST(FolderWalkOrder, FilesFirstThenSubfoldersDepthFirst) {
   LoggingTree tree = SmallTree();
   LoggingVisitor visitor(tree.log);
   FolderWalk(tree, true, visitor).Walk("R\\", "*.txt");
   const std::vector<std::string> expected = {
       "open R\\*.txt", "scan R\\a.txt", "scan R\\ro.txt", "close R\\*.txt",
       // Subfolder pass: hidden and system entries never come through.
-      "open R\\*.*", "messages",  // .
-      "messages",                 // ..
-      "messages",                 // a.txt
+      "open R\\*.*",
+      // sub, entered after the entries before it (., .., a.txt)
       "open R\\sub\\*.txt", "scan R\\sub\\c.txt", "close R\\sub\\*.txt", "open R\\sub\\*.*",
-      "messages", "messages", "messages", "close R\\sub\\*.*",
-      "messages",  // sub, after its subtree
-      "messages",  // b.log
-      "messages",  // .git: not entered
-      "messages",  // ro.txt, the last entry: no next one, still messages
+      "close R\\sub\\*.*",
+      // .git is not entered
       "close R\\*.*"};
   EXPECT_EQ(tree.log, expected);
 }
@@ -140,36 +134,28 @@ TEST(FolderWalkOrder, LinksBackUpArePassedOverOthersEntered) {
       "scan R\\a.txt",
       "close R\\*.txt",
       "open R\\*.*",
-      "messages",  // a.txt
       "identify R\\up\\",
       "identify R\\",
-      "messages",  // up: the root, passed over
       "open R\\sub\\*.txt",
       "scan R\\sub\\c.txt",
       "close R\\sub\\*.txt",
       "open R\\sub\\*.*",
-      "messages",  // c.txt
       "identify R\\sub\\back\\",
       "identify R\\sub\\",
-      "messages",  // back: the root again
       "close R\\sub\\*.*",
-      "messages",            // sub
       "identify R\\side\\",  // sub, no longer on the way down: entered
       "open R\\side\\*.txt",
       "scan R\\side\\c.txt",
       "close R\\side\\*.txt",
       "open R\\side\\*.*",
-      "messages",  // c.txt
       "identify R\\side\\back\\",
       "identify R\\side\\",
-      "messages",  // back: the root
       "close R\\side\\*.*",
-      "messages",  // side
       "close R\\*.*"};
   EXPECT_EQ(tree.log, expected);
 }
 
-TEST(FolderWalkOrder, WithoutSubfoldersNoSubfolderPassAndNoMessages) {
+TEST(FolderWalkOrder, WithoutSubfoldersNoSubfolderPass) {
   LoggingTree tree = SmallTree();
   LoggingVisitor visitor(tree.log);
   FolderWalk(tree, false, visitor).Walk("R\\", "*.*");
@@ -204,9 +190,7 @@ TEST(FolderWalkOrder, MissingFolderAndEmptyFolderGiveNothing) {
 // The same rules on real folders, through the system's own enumeration.
 struct CollectingVisitor final : WalkVisitor {
   void SearchFile(const std::string& path) override { scanned.push_back(path); }
-  void AfterSubfolderEntry() override { ++messagePoints; }
   std::vector<std::string> scanned;
-  int messagePoints = 0;
 };
 
 TEST(FolderWalkOnDisk, WalksARealTree) {
@@ -231,7 +215,6 @@ TEST(FolderWalkOnDisk, WalksARealTree) {
                                                 root.PathOf("top.txt")}));
   EXPECT_EQ(all.scanned[3], root.PathOf("sub/inner.txt"));
   EXPECT_EQ(all.scanned[4], root.PathOf("sub/deeper/deep.txt"));
-  EXPECT_GT(all.messagePoints, 0);
 
   CollectingVisitor upper;
   FolderWalk(*files, true, upper).Walk(root.Path(), "*.TXT");
@@ -243,7 +226,6 @@ TEST(FolderWalkOnDisk, WalksARealTree) {
   CollectingVisitor flat;
   FolderWalk(*files, false, flat).Walk(root.Path(), "*.txt");
   EXPECT_EQ(flat.scanned, std::vector<std::string>{root.PathOf("top.txt")});
-  EXPECT_EQ(flat.messagePoints, 0);
 }
 
 #if defined(_WIN32)

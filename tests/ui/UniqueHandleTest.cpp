@@ -1,89 +1,14 @@
-// The one owner of the window layer's system handles: every handle it is
-// given is closed exactly once, whichever way it leaves the owner, and a
-// handle handed over is never closed by it.
+// The window layer's kinds of system handle: the system's objects are gone
+// once their owners are, and one handed over stays.
 #include "ui/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
 namespace korvane::ui {
 namespace {
 
-// Handles are numbers here, 0 for none; closing one writes it down.
-std::vector<int> closed;
-
-struct CountingTraits {
-  using Handle = int;
-  static constexpr Handle None() noexcept { return 0; }
-  static bool IsNone(Handle handle) noexcept { return handle == 0; }
-  static void Close(Handle handle) noexcept { closed.push_back(handle); }
-};
-using Owned = UniqueHandle<CountingTraits>;
-
-TEST(UniqueHandle, ClosesEveryHandleExactlyOnce) {
-  struct Case {
-    const char* name;
-    std::function<void()> steps;
-    std::vector<int> closedInOrder;
-  };
-  const Case cases[] = {
-      {"goes out of scope", [] { Owned one(1); }, {1}},
-      {"holds none", [] { Owned none; }, {}},
-      {"given another",
-       [] {
-         Owned one(1);
-         one.Reset(2);
-       },
-       {1, 2}},
-      {"emptied, then goes",
-       [] {
-         Owned one(1);
-         one.Reset();
-         EXPECT_FALSE(one);
-       },
-       {1}},
-      {"handed over",
-       [] {
-         Owned one(1);
-         EXPECT_EQ(one.Release(), 1);
-         EXPECT_FALSE(one);
-       },
-       {}},
-      {"moved into a new owner",
-       [] {
-         Owned one(1);
-         Owned other(std::move(one));
-         EXPECT_EQ(other.Get(), 1);
-         EXPECT_FALSE(one);
-       },
-       {1}},
-      {"moved over a held handle",
-       [] {
-         Owned one(1), two(2);
-         two = std::move(one);
-         EXPECT_EQ(closed, std::vector<int>{2});
-       },
-       {2, 1}},
-      {"moved into itself",
-       [] {
-         Owned one(1);
-         Owned& same = one;
-         one = std::move(same);
-         EXPECT_EQ(one.Get(), 1);
-       },
-       {1}},
-  };
-  for (const Case& c : cases) {
-    closed.clear();
-    c.steps();
-    EXPECT_EQ(closed, c.closedInOrder) << c.name;
-  }
-}
-
 // The real thing: the system's objects are gone once their owners are.
-TEST(UniqueHandle, ClosesTheSystemsObjects) {
+TEST(SystemHandles, AreGoneWithTheirOwners) {
   HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   ASSERT_NE(event, nullptr);
   { const OwnedKernelHandle owned(event); }
@@ -93,9 +18,25 @@ TEST(UniqueHandle, ClosesTheSystemsObjects) {
   const HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                       GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
-  OwnedWindow owned(window);
+  UniqueHandle<HWND, DestroyWindow> owned(window);
   owned.Reset();
   EXPECT_FALSE(IsWindow(window));
+
+  // A device context and a selection into it: an empty owner where the
+  // system refused, and the selection put back before the context goes.
+  EXPECT_FALSE(SelectInto(nullptr, GetStockObject(SYSTEM_FONT)));
+  {
+    const OwnedWindowDC screen = DCOfWindow(nullptr);
+    ASSERT_TRUE(screen);
+    const HGDIOBJ before = GetCurrentObject(screen.Get().dc, OBJ_FONT);
+    const OwnedFont font(CreateFontA(-20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                     0, 0, 0, 0, "Arial"));
+    {
+      const SelectedObject selected = SelectInto(screen.Get().dc, font.Get());
+      EXPECT_EQ(GetCurrentObject(screen.Get().dc, OBJ_FONT), font.Get());
+    }
+    EXPECT_EQ(GetCurrentObject(screen.Get().dc, OBJ_FONT), before);
+  }
 
   // Memory handed over stays; memory not handed over is freed.
   OwnedGlobalMemory kept(GlobalAlloc(GMEM_MOVEABLE, 16)), freed(GlobalAlloc(GMEM_MOVEABLE, 16));

@@ -121,7 +121,6 @@ void FolderWalk::Walk(const std::string& folder, const std::string& mask) {
     }
     const bool more = level.Entries.Next(level.Current);
     level.CurrentVisited = false;
-    visitor_.AfterSubfolderEntry();
     if (!more) levels.pop_back();
   }
 }

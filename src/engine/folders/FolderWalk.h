@@ -23,9 +23,6 @@ class WalkVisitor {
   // Called as the walk enters a folder (the start folder first), before it
   // lists it.
   virtual void EnteringFolder() {}
-  // Called once for every entry of a subfolder pass, after stepping to the next
-  // entry.
-  virtual void AfterSubfolderEntry() {}
 };
 
 class FolderWalk {

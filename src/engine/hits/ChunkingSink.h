@@ -24,9 +24,6 @@ class ChunkingSink final : public HitSink {
   }
   void EndOfBlock() override { Flush(); }
 
-  // Drops the hits not yet passed on.
-  void Discard() { chunk_ = HitChunk(); }
-
  private:
   void Flush() {
     if (chunk_.Empty()) return;

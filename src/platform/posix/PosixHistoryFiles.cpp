@@ -28,7 +28,7 @@ class PosixHistoryFiles final : public HistoryFiles {
 
   std::string ReadAll(const std::string& path) override {
     const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) throw HistoryError(CannotOpenMessage(path));
+    if (!fd) throw HistoryError(CannotOpenMessage(path));
     std::string content;
     char block[65536];
     ssize_t got;
@@ -42,11 +42,11 @@ class PosixHistoryFiles final : public HistoryFiles {
   void Replace(const std::string& path, std::string_view content) override {
     const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
     FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.Valid()) throw HistoryError(CannotCreateMessage(path));
+    if (!fd) throw HistoryError(CannotCreateMessage(path));
     const bool written =
         write(fd.Get(), content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
         fsync(fd.Get()) == 0;
-    const bool closed = fd.Close();
+    const bool closed = fd.CloseNow() == 0;
     if (!written || !closed) {
       unlink(temporary.c_str());
       throw HistoryError(WriteErrorMessage());

@@ -41,7 +41,7 @@ class OpenFolder {
   // The folder part of the paths it was opened for: up to and including the
   // last slash, empty for the current directory.
   const std::string& Path() const { return path_; }
-  DIR* Dir() const { return dir_.get(); }
+  DIR* Dir() const { return dir_.Get(); }
   // True when no enumeration lists the folder now: the caller lists it.
   bool ClaimListing() {
     bool listing = false;
@@ -142,7 +142,7 @@ class PosixFileSystem final : public FileSystem {
       rewinddir(open->Dir());
     } else {
       FolderHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
-      if (dir == nullptr) return nullptr;
+      if (!dir) return nullptr;
       open = std::make_shared<OpenFolder>(std::move(folder), std::move(dir));
       open->ClaimListing();
       std::lock_guard<std::mutex> lock(recentMutex_);
@@ -183,7 +183,7 @@ class PosixFileSystem final : public FileSystem {
     FileDescriptor fd(recent && *name != '\0' && recent->Path() == folder
                           ? openat(dirfd(recent->Dir()), name, kFlags)
                           : open(systemPath.c_str(), kFlags));
-    if (!fd.Valid()) return nullptr;
+    if (!fd) return nullptr;
     struct stat status;
     if (fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
     return std::make_unique<PosixInputFile>(std::move(fd), status.st_size);

@@ -16,7 +16,7 @@ namespace korvane {
 inline std::optional<DWORD> FoundAttributes(const std::string& path) {
   WIN32_FIND_DATAA found;
   const FindHandle find(FindFirstFileA(path.c_str(), &found));
-  if (!find.Valid()) return std::nullopt;
+  if (!find) return std::nullopt;
   return found.dwFileAttributes;
 }
 

@@ -27,7 +27,7 @@ std::string Win32HistoryFiles::ReadAll(const std::string& path) {
   // Others may read the file meanwhile, nobody may write it.
   const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) throw HistoryError(CannotOpenMessage(path));
+  if (!file) throw HistoryError(CannotOpenMessage(path));
   std::string content;
   char block[65536];
   DWORD got = 0;
@@ -61,9 +61,9 @@ void Win32HistoryFiles::Replace(const std::string& path, std::string_view conten
   } leftover{temporary};
   FileHandle file(CreateFileA(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) throw HistoryError(CannotCreateMessage(path));
+  if (!file) throw HistoryError(CannotCreateMessage(path));
   const bool written = WriteAll(file.Get(), content) && FlushFileBuffers(file.Get());
-  file.Close();
+  file.Reset();
   if (!written) throw HistoryError(WriteErrorMessage());
   if (!MoveFileExA(temporary.c_str(), path.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

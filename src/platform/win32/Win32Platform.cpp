@@ -72,7 +72,7 @@ class Win32FileSystem final : public FileSystem {
     WIN32_FIND_DATAA found;
     FindHandle find(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!find.Valid()) return nullptr;
+    if (!find) return nullptr;
     return std::make_unique<Win32Enumeration>(std::move(find), found);
   }
 
@@ -87,7 +87,7 @@ class Win32FileSystem final : public FileSystem {
         CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
-    if (!handle.Valid() || !GetFileInformationByHandle(handle.Get(), &information) ||
+    if (!handle || !GetFileInformationByHandle(handle.Get(), &information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return std::nullopt;
     }
@@ -102,7 +102,7 @@ class Win32FileSystem final : public FileSystem {
     FileHandle file(CreateFileA(
         path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return nullptr;
+    if (!file || GetFileType(file.Get()) != FILE_TYPE_DISK) return nullptr;
     return std::make_unique<Win32InputFile>(std::move(file));
   }
 };
