@@ -14,7 +14,8 @@
 // the others and read its files themselves: no walker, no hand-off per file,
 // no order. What a search that keeps no order could reach with N threads.
 //
-// Prints the number of files and bytes read.
+// Prints the number of files and bytes read, and of threads (the benchmark
+// learns the search's default from it).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -232,6 +233,6 @@ int main(int argc, char** argv) {
       total.bytes += part.bytes;
     }
   }
-  std::printf("%zu files, %zu bytes\n", total.files, total.bytes);
+  std::printf("%zu files, %zu bytes, %u threads\n", total.files, total.bytes, threads);
   return 0;
 }
