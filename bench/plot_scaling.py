@@ -42,7 +42,7 @@ def main():
             lines = f.read().splitlines()
         values = [line.split(": ", 1)[1] for line in lines]
         machine = (f"{values[0].split()[0]} processors, {values[1]}, {values[2]}; "
-                   f"engine {values[4]}; run {values[5].split(', ')[0]}")
+                   f"engine {values[4].split(',')[0]}; run {values[5].split(', ')[0]}")
     except (OSError, IndexError):
         pass
     columns = 2 if len(trees) > 1 else 1
@@ -57,7 +57,8 @@ def main():
             "set logscale y 10",
             "set xtics (1, 2, 4, 8, 16)",
             "set xrange [0.85:19]",
-            "set ytics (0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20)",
+            "set ytics (0.005, 0.01, 0.015, 0.02, 0.03, 0.05, 0.07, 0.1, 0.15, 0.2, 0.3, 0.5, 0.7, "
+            "1, 1.5, 2, 3, 5, 7, 10, 15, 20)",
             "set format y '%g'",
             "set xlabel 'threads (-j)'",
             "set ylabel 'seconds'",
@@ -84,7 +85,7 @@ def main():
                 if what == "k":
                     title += f" ({curve['default_threads']} threads)"
                 plots.append(f"{seconds} with lines title '{title}' lc rgb '{LINES[what][1]}' "
-                             "dt 3 lw 1.5")
+                             "dt (2, 3) lw 2")
             program += [
                 f"set title \"{curve['label']}\"",
                 f"set yrange [{low / 1.3}:{high * 1.6}]",

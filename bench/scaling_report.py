@@ -22,6 +22,8 @@ import re
 import statistics
 import sys
 
+from report import load_rounds, quartiles  # scripts/bench's report, beside this one
+
 COUNTS = [1, 2, 4, 8, 16]
 TREE_LABELS = {
     "include": "/usr/include",
@@ -29,23 +31,6 @@ TREE_LABELS = {
     "big": "300 big files",
     "japanese": "Japanese text (code page 932)",
 }
-
-
-def load_rounds(folder):
-    """One {name: seconds} per round, in round order."""
-    rounds = []
-    paths = glob.glob(os.path.join(folder, "round-*.json"))
-    for path in sorted(paths, key=lambda p: int(re.search(r"round-(\d+)", p).group(1))):
-        with open(path) as f:
-            rounds.append({r["command"]: r["times"][-1] for r in json.load(f)["results"]})
-    return rounds
-
-
-def quartiles(values):
-    if len(values) < 2:
-        return values[0], values[0]
-    q = statistics.quantiles(sorted(values), n=4, method="inclusive")
-    return q[0], q[2]
 
 
 class Case:
@@ -56,17 +41,18 @@ class Case:
         return bool(self.rounds)
 
     def has(self, name):
-        return bool(self.rounds) and name in self.rounds[0]
+        return any(name in r for r in self.rounds)
 
     def median(self, name):
-        return statistics.median(r[name] for r in self.rounds) if self.has(name) else None
+        values = [r[name] for r in self.rounds if name in r]
+        return statistics.median(values) if values else None
 
     def seconds(self, name):
         value = self.median(name)
         return "" if value is None else f"{value:.3f}"
 
     def ratios(self, a, b):
-        return [r[a] / r[b] for r in self.rounds] if self.has(a) and self.has(b) else []
+        return [r[a] / r[b] for r in self.rounds if a in r and b in r]
 
     def ratio(self, a, b):
         ratios = self.ratios(a, b)
@@ -95,6 +81,17 @@ def trees_of(results):
     return trees
 
 
+def heading(title):
+    print(f"### {title}")
+    print()
+
+
+def cases_of(results, trees, kind):
+    """[(tree row, Case)] of the trees the case `kind` ran on."""
+    cases = [(t, Case(results, f"{kind}-{t[0]}")) for t in trees]
+    return [(t, c) for t, c in cases if c]
+
+
 def table(header, rows):
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
@@ -104,37 +101,37 @@ def table(header, rows):
 
 
 def scaling(results, trees, curves):
-    print("## Warm, all processors")
+    cases = cases_of(results, trees, "scaling")
+    if not cases:
+        return
+    heading("Warm, all processors")
+    print(f"{len(cases[0][1].rounds)} rounds. The trees:")
     print()
-    print("Seconds (medians); engine/x is the paired ratio, median (interquartile range).")
+    for (tree, folder, literal, size, _), _ in cases:
+        print(f"- {TREE_LABELS.get(tree, tree)}: `{folder}`, {size}, searched for `-i {literal}`")
     print()
-    for tree, folder, literal, size, threads in trees:
-        case = Case(results, f"scaling-{tree}")
-        if not case:
-            continue
-        print(f"### {TREE_LABELS.get(tree, tree)}: `{folder}`, {size}, `-i {literal}`, "
-              f"{len(case.rounds)} rounds")
-        print()
-        base = case.has("b-def")
-        header = ["threads", "engine", "ripgrep", "engine/ripgrep", "parallel floor",
-                  "engine/parallel floor", "ordered floor", "engine/ordered floor"]
-        if base:
-            header += ["baseline", "engine/baseline"]
-        rows = []
+    base = cases[0][1].has("b-def")
+    header = ["tree", "threads", "engine", "ripgrep", "engine/ripgrep"]
+    if base:
+        header += ["baseline", "engine/baseline"]
+    rows = []
+    for (tree, _, _, _, threads), case in cases:
         for n in [*COUNTS, "def"]:
-            k, rg, fl, fo, b = (f"{what}-{n}" for what in ("k", "rg", "fl", "fo", "b"))
-            label = f"default ({threads})" if n == "def" else f"-j {n}"
-            row = [label, case.seconds(k), case.seconds(rg), case.ratio(k, rg), case.seconds(fl),
-                   case.ratio(k, fl), case.seconds(fo), case.ratio(k, fo)]
+            k, rg, b = f"k-{n}", f"rg-{n}", f"b-{n}"
+            row = [TREE_LABELS.get(tree, tree) if n == 1 else "",
+                   f"default ({threads})" if n == "def" else f"-j {n}",
+                   case.seconds(k) or "not taken", case.seconds(rg), case.ratio(k, rg)]
             if base:
                 row += [case.seconds(b), case.ratio(k, b)]
             rows.append(row)
-        table(header, rows)
-        steps = [f"-j {b} / -j {a}: {case.ratio(f'k-{b}', f'k-{a}')}"
-                 for a, b in zip(COUNTS, COUNTS[1:]) if case.ratio(f"k-{b}", f"k-{a}")]
-        if steps:
-            print("More threads, the engine's paired ratios: " + "; ".join(steps) + ".")
-            print()
+    table(header, rows)
+    print("More threads, the engine's time over its time at half as many (paired):")
+    print()
+    steps = list(zip(COUNTS, COUNTS[1:]))
+    table(["tree", *(f"-j {b} / -j {a}" for a, b in steps)],
+          [[TREE_LABELS.get(tree, tree), *(case.ratio(f"k-{b}", f"k-{a}") for a, b in steps)]
+           for (tree, *_), case in cases])
+    for (tree, _, _, size, threads), case in cases:
         curves[tree] = {
             "label": f"{TREE_LABELS.get(tree, tree)} ({size})",
             "default_threads": threads,
@@ -145,43 +142,61 @@ def scaling(results, trees, curves):
         }
 
 
+def floors(results, trees):
+    cases = cases_of(results, trees, "scaling")
+    if not cases:
+        return
+    heading("Against the floors, warm, all processors")
+    print("The parallel floor: N threads that list folders and read their files, no order;")
+    print("the ordered floor: one thread lists in the walk's order, N read. Nothing matched.")
+    print()
+    rows = []
+    for (tree, *_), case in cases:
+        for n in COUNTS:
+            k, fl, fo = f"k-{n}", f"fl-{n}", f"fo-{n}"
+            rows.append([TREE_LABELS.get(tree, tree) if n == 1 else "", f"-j {n}",
+                         case.seconds(k) or "not taken", case.seconds(fl), case.ratio(k, fl),
+                         case.seconds(fo),
+                         case.ratio(k, fo)])
+    table(["tree", "threads", "engine", "parallel floor", "engine/parallel floor", "ordered floor",
+           "engine/ordered floor"], rows)
+
+
 def pinned(results, trees):
-    for count in (2, 4):
-        cases = [(t, Case(results, f"pinned{count}-{t[0]}")) for t in trees]
-        cases = [(t, c) for t, c in cases if c]
-        if not cases:
-            continue
-        pin = "0,1" if count == 2 else f"0-{count - 1}"
-        print(f"## Pinned to {count} processors (taskset -c {pin}), warm")
-        print()
-        print(f"The defaults choose by themselves; the floors run {count} threads.")
-        print()
-        base = cases[0][1].has("b-def")
-        header = ["tree", "threads", "engine", "ripgrep", "engine/ripgrep",
-                  f"engine/parallel floor -j {count}", f"engine/ordered floor -j {count}"]
-        if base:
-            header += ["engine/baseline"]
-        rows = []
-        for (tree, *_), case in cases:
-            for n in ("def", count):
-                k = f"k-{n}"
-                row = [f"{TREE_LABELS.get(tree, tree)}" if n == "def" else "",
-                       "default" if n == "def" else f"-j {n}", case.seconds(k),
-                       case.seconds(f"rg-{n}"), case.ratio(k, f"rg-{n}"),
-                       case.ratio(k, f"fl-{count}"), case.ratio(k, f"fo-{count}")]
-                if base:
-                    row += [case.ratio(k, f"b-{n}")]
-                rows.append(row)
-        table(header, rows)
+    found = [(count, t, Case(results, f"pinned{count}-{t[0]}")) for count in (2, 4) for t in trees]
+    found = [(count, t, c) for count, t, c in found if c]
+    if not found:
+        return
+    heading("Pinned to 2 and 4 processors, warm")
+    print(f"taskset -c 0,1 and -c 0-3, {len(found[0][2].rounds)} rounds; the defaults choose by "
+          "themselves; the floors run as many threads as processors.")
+    print()
+    base = found[0][2].has("b-def")
+    header = ["processors", "tree", "threads", "engine", "ripgrep", "engine/ripgrep",
+              "engine/parallel floor", "engine/ordered floor"]
+    if base:
+        header += ["engine/baseline"]
+    rows, shown = [], set()
+    for count, (tree, *_), case in found:
+        for n in ("def", count):
+            k = f"k-{n}"
+            row = ["" if count in shown else str(count),
+                   TREE_LABELS.get(tree, tree) if n == "def" else "",
+                   "default" if n == "def" else f"-j {n}", case.seconds(k),
+                   case.seconds(f"rg-{n}"), case.ratio(k, f"rg-{n}"),
+                   case.ratio(k, f"fl-{count}"), case.ratio(k, f"fo-{count}")]
+            if base:
+                row += [case.ratio(k, f"b-{n}")]
+            rows.append(row)
+            shown.add(count)
+    table(header, rows)
 
 
 def cold(results, trees):
-    cases = [(t, Case(results, f"cold-{t[0]}")) for t in trees]
-    cases = [(t, c) for t, c in cases if c]
+    cases = cases_of(results, trees, "cold")
     if not cases:
         return
-    print("## Cold, all processors")
-    print()
+    heading("Cold, all processors")
     print("The page cache dropped before every run; the defaults, "
           f"{len(cases[0][1].rounds)} rounds.")
     print()
@@ -205,8 +220,7 @@ def delayed(results):
     case = Case(results, "delayed")
     if not case:
         return
-    print("## A file system slowed to 1 ms a call")
-    print()
+    heading("A file system slowed to 1 ms a call")
     print(f"Every listing, open and read waits 1 ms (`--delay-us 1000`), {len(case.rounds)} "
           "rounds.")
     print()
@@ -220,8 +234,7 @@ def wine(results):
     figures = read_text(os.path.join(results, "window.txt"))
     if not case and not figures:
         return
-    print("## The Windows build under Wine")
-    print()
+    heading("The Windows build under Wine")
     if case:
         print(f"The command line, case-blind, {len(case.rounds)} rounds; x/default is the "
               "paired ratio.")
@@ -242,8 +255,7 @@ def memory(results):
     paths = sorted(glob.glob(os.path.join(results, "rss", "*.txt")))
     if not paths:
         return
-    print("## Peak memory (max RSS)")
-    print()
+    heading("Peak memory (max RSS)")
     rows = []
     for path in paths:
         found = re.search(r"Maximum resident set size \(kbytes\): (\d+)", read_text(path))
@@ -273,6 +285,7 @@ def main():
     curves = {}
     scaling(results, trees, curves)
     pinned(results, trees)
+    floors(results, trees)
     cold(results, trees)
     delayed(results)
     wine(results)
