@@ -1,14 +1,21 @@
-// The least a search of a tree can cost: the search's walk order and number
-// of threads, every file opened, read to its end and closed, nothing matched.
-// The benchmark sets the engine's times against this one's.
+// The least a search of a tree can cost: every file opened, read to its end
+// and closed, nothing matched. The benchmark sets the engine's times against
+// this one's.
 //
-//   floor [-j N] FOLDER
+//   floor [--unordered] [-j N] FOLDER
 //
-// One thread lists each folder once, depth-first (a folder's files, then its
-// subfolders, in the order the system lists them, following links to folders
-// as the search does); N threads (default: as many as the search would use)
-// open, read into a 256 KiB buffer until the end and close every file. With
-// -j 1 the one thread does both. Prints the number of files and bytes read.
+// Ordered (the search's walk order): one thread lists each folder once,
+// depth-first (a folder's files, then its subfolders, in the order the system
+// lists them, following links to folders as the search does); N threads
+// (default: as many as the search would use) open, read into a 256 KiB buffer
+// until the end and close every file. With -j 1 the one thread does both.
+//
+// Unordered: N threads each take a folder, list it, hand its subfolders to
+// the others and read its files themselves: no walker, no hand-off per file,
+// no order. What a search that keeps no order could reach with N threads.
+//
+// Prints the number of files and bytes read, and of threads (the benchmark
+// learns the search's default from it).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/search/FolderSearch.h"
@@ -77,6 +85,39 @@ class FileQueue {
   bool finished_ = false;
 };
 
+// Folders not yet listed, shared by the threads of the unordered floor; the
+// tree is done when none is left and no thread is still listing one (which
+// could find more).
+class FolderPool {
+ public:
+  explicit FolderPool(std::string top) { folders_.push_back(std::move(top)); }
+  bool Take(std::string& folder) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return !folders_.empty() || busy_ == 0; });
+    if (folders_.empty()) return false;
+    folder = std::move(folders_.back());  // depth-first: the pool stays small
+    folders_.pop_back();
+    ++busy_;
+    return true;
+  }
+  void Give(std::vector<std::string>& found) {
+    if (found.empty()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::string& folder : found) folders_.push_back(std::move(folder));
+    ready_.notify_all();
+  }
+  void Done() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--busy_ == 0 && folders_.empty()) ready_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::string> folders_;
+  unsigned busy_ = 0;
+};
+
 bool IsFolder(DIR* dir, const dirent& entry) {
   if (entry.d_type == DT_DIR) return true;
   if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
@@ -87,8 +128,7 @@ bool IsFolder(DIR* dir, const dirent& entry) {
 // `folder` ends in a slash. Lists it once: its files go out at once, its
 // subfolders are entered afterwards, in listing order.
 template <typename OnFile>
-void Walk(const std::string& folder, OnFile& onFile) {
-  std::vector<std::string> subfolders;
+void List(const std::string& folder, std::vector<std::string>& subfolders, OnFile& onFile) {
   if (DIR* dir = opendir(folder.c_str())) {
     while (const dirent* entry = readdir(dir)) {
       if (IsFolder(dir, *entry)) {
@@ -99,7 +139,48 @@ void Walk(const std::string& folder, OnFile& onFile) {
     }
     closedir(dir);
   }
+}
+
+template <typename OnFile>
+void Walk(const std::string& folder, OnFile& onFile) {
+  std::vector<std::string> subfolders;
+  List(folder, subfolders, onFile);
   for (const std::string& subfolder : subfolders) Walk(subfolder, onFile);
+}
+
+// One thread of the unordered floor. A folder's subfolders go to the pool
+// before its files are read, so that idle threads find work at once.
+void ListAndRead(FolderPool& pool, Totals& totals) {
+  auto buffer = std::make_unique<char[]>(kBlockSize);
+  std::vector<std::string> files;
+  std::vector<std::string> subfolders;
+  auto keep = [&](std::string path) { files.push_back(std::move(path)); };
+  std::string folder;
+  while (pool.Take(folder)) {
+    List(folder, subfolders, keep);
+    pool.Give(subfolders);
+    subfolders.clear();
+    for (const std::string& file : files) ReadWhole(file, buffer.get(), totals);
+    files.clear();
+    pool.Done();
+  }
+}
+
+Totals ReadUnordered(const std::string& folder, unsigned threads) {
+  FolderPool pool(folder);
+  std::vector<Totals> totals(threads);
+  std::vector<std::thread> workers;
+  for (unsigned i = 1; i < threads; ++i) {
+    workers.emplace_back([&pool, &totals, i] { ListAndRead(pool, totals[i]); });
+  }
+  ListAndRead(pool, totals[0]);
+  for (std::thread& worker : workers) worker.join();
+  Totals total;
+  for (const Totals& part : totals) {
+    total.files += part.files;
+    total.bytes += part.bytes;
+  }
+  return total;
 }
 
 }  // namespace
@@ -107,6 +188,11 @@ void Walk(const std::string& folder, OnFile& onFile) {
 int main(int argc, char** argv) {
   unsigned threads = korvane::DefaultSearchThreads();
   int arg = 1;
+  bool unordered = false;
+  if (arg < argc && std::string_view(argv[arg]) == "--unordered") {
+    unordered = true;
+    ++arg;
+  }
   if (arg + 1 < argc && std::string_view(argv[arg]) == "-j") {
     const std::string_view count = argv[arg + 1];
     const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), threads);
@@ -114,14 +200,16 @@ int main(int argc, char** argv) {
     arg += 2;
   }
   if (argc - arg != 1 || threads == 0) {
-    std::fputs("usage: floor [-j N] FOLDER\n", stderr);
+    std::fputs("usage: floor [--unordered] [-j N] FOLDER\n", stderr);
     return 2;
   }
   std::string folder = argv[arg];
   if (folder.empty() || folder.back() != '/') folder += '/';
 
   Totals total;
-  if (threads == 1) {
+  if (unordered) {
+    total = ReadUnordered(folder, threads);
+  } else if (threads == 1) {
     auto buffer = std::make_unique<char[]>(kBlockSize);
     auto read = [&](const std::string& path) { ReadWhole(path, buffer.get(), total); };
     Walk(folder, read);
@@ -145,6 +233,6 @@ int main(int argc, char** argv) {
       total.bytes += part.bytes;
     }
   }
-  std::printf("%zu files, %zu bytes\n", total.files, total.bytes);
+  std::printf("%zu files, %zu bytes, %u threads\n", total.files, total.bytes, threads);
   return 0;
 }
