@@ -3,15 +3,18 @@
 // accepted at an offset of the search text when some character holding it
 // lower-cases to the search text's byte there. A place found is a candidate;
 // whether the piece around it holds the search text is decided by folding the
-// piece. Two of the search text's rarest byte sets are tested many positions
-// at a time, the rest only there.
+// piece. Two of the search text's byte sets are tested many positions at a
+// time, the rest only there: by default two that are rare in ordinary text, or
+// those of a plan that fits the text being searched (see FilterPlan.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/codepage/CaseFolding.h"
+#include "engine/find/FilterPlan.h"
 
 namespace korvane {
 
@@ -26,7 +29,20 @@ class CandidateFinder {
 
   // The first candidate at or after `from` in [haystack, haystack + length),
   // the whole needle fitting before the end, or npos.
-  size_t Find(const char* haystack, size_t length, size_t from) const;
+  size_t Find(const char* haystack, size_t length, size_t from) const {
+    FilterTally tally;
+    return Find(DefaultPlan(), haystack, length, from, tally);
+  }
+  // The same with the filter positions of `plan`; adds the candidates that
+  // the filter let through and that the bytes ruled out to `tally`.
+  size_t Find(const FilterPlan& plan, const char* haystack, size_t length, size_t from,
+              FilterTally& tally) const;
+
+  // Two of the needle's rarest byte sets in ordinary text.
+  const FilterPlan& DefaultPlan() const { return defaultPlan_; }
+  // The byte set of each offset of the needle, empty where it is too large
+  // for the vector loops.
+  const PositionBytes& Positions() const { return positions_; }
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -40,7 +56,9 @@ class CandidateFinder {
   const CaseFolding& folding_;
   bool impossible_ = false;    // no text lower-cases to the needle
   bool vectorFilter_ = false;  // false when no position has a small enough set
-  FilterByte first_, second_;
+  FilterPlan defaultPlan_;
+  PositionBytes positions_;
+  std::vector<FilterByte> filters_;  // for each offset of the needle
 };
 
 }  // namespace korvane

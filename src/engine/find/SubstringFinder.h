@@ -1,9 +1,13 @@
 // Finds a byte string in a buffer. It filters candidate positions on two of
-// the needle's rarest bytes, many positions at a time, and compares only there.
+// the needle's bytes, many positions at a time, and compares only there: by
+// default two that are rare in ordinary text, or those of a plan that fits the
+// text being searched (see FilterPlan.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
+
+#include "engine/find/FilterPlan.h"
 
 namespace korvane {
 
@@ -19,7 +23,19 @@ class SubstringFinder {
 
   // The first position at or after `from` where the whole needle occurs in
   // [haystack, haystack + length), or npos. The needle must not be empty.
-  size_t Find(const char* haystack, size_t length, size_t from) const;
+  size_t Find(const char* haystack, size_t length, size_t from) const {
+    FilterTally tally;
+    return Find(DefaultPlan(), haystack, length, from, tally);
+  }
+  // The same with the filter positions of `plan`; adds the candidates that
+  // the filter let through and that did not hold the needle to `tally`.
+  size_t Find(const FilterPlan& plan, const char* haystack, size_t length, size_t from,
+              FilterTally& tally) const;
+
+  // Two of the needle's rarest bytes in ordinary text.
+  const FilterPlan& DefaultPlan() const { return defaultPlan_; }
+  // The bytes that may stand at each offset of the needle.
+  const PositionBytes& Positions() const { return positions_; }
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -33,7 +49,9 @@ class SubstringFinder {
  private:
   std::string needle_;
   bool caseless_;
-  FilterByte first_, second_;  // two of the needle's rarest bytes
+  FilterPlan defaultPlan_;
+  PositionBytes positions_;
+  FilterByte FilterAt(size_t offset) const;
 };
 
 }  // namespace korvane

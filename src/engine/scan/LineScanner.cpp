@@ -8,14 +8,20 @@
 #include "engine/texts/ByteText.h"
 
 namespace korvane {
-LineScanner::LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize)
-    : fileSystem_(fileSystem), matcher_(matcher), blockSize_(blockSize == 0 ? 1 : blockSize) {}
+LineScanner::LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize,
+                         const AdaptiveFilter::Rule& filterRule)
+    : fileSystem_(fileSystem),
+      matcher_(matcher),
+      filter_(matcher_, filterRule),
+      blockSize_(blockSize == 0 ? 1 : blockSize) {}
 
 LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
-                         const CaseFolding& folding, size_t blockSize)
+                         const CaseFolding& folding, size_t blockSize,
+                         const AdaptiveFilter::Rule& filterRule)
     : fileSystem_(fileSystem),
       ownMatcher_(std::make_unique<Matcher>(searchText, caseSensitive, folding)),
       matcher_(*ownMatcher_),
+      filter_(matcher_, filterRule),
       blockSize_(blockSize == 0 ? 1 : blockSize) {}
 
 void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
@@ -59,8 +65,9 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   // the start of a piece.
   size_t counted = 0;
   size_t from = 0;
+  filter_.BeforeText(text, length);
   for (;;) {
-    const size_t at = matcher_.Find(text, length, from);
+    const size_t at = matcher_.Find(filter_.Plan(), text, length, from, filter_.Tally());
     if (at == Matcher::npos) break;
 
     const char* lastLineFeed = FindLastByte(text + counted, at - counted, '\n');
@@ -85,6 +92,7 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
     counted = from = pieceEnd;
   }
   piecesBefore += CountPieces(text + counted, length - counted);
+  filter_.AfterText(text, length);
 }
 
 void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
