@@ -1,6 +1,7 @@
 // Runs a scanner case at every configuration the scanner can meet: each
 // vector level this machine has, block sizes from a single byte to the
-// default, and reads that return fewer bytes than asked. Each run is labelled
+// default, reads that return fewer bytes than asked, and, on request, the
+// filter planned afresh after every block as well as by its usual rule. Each run is labelled
 // with its configuration, so a failure names it.
 #pragma once
 
@@ -34,20 +35,33 @@ inline const std::vector<size_t>& ScannerReadLimits() {
   return limits;
 }
 
+// A filter rule that plans afresh after every block, whatever the filter let
+// through: a block size then puts a new plan at every block end.
+inline AdaptiveFilter::Rule ReplanEveryBlock() {
+  AdaptiveFilter::Rule rule;
+  rule.minWasted = 0;
+  rule.overExpected = -1;
+  rule.sampleBytes = 64;  // a short sample: the plan then changes often
+  return rule;
+}
+
 struct ScannerConfiguration {
   SimdLevel level;
   size_t blockSize;
   size_t readLimit;
+  bool replanEveryBlock = false;
 
   std::string Label() const {
     return std::string(Name(level)) + " block=" + std::to_string(blockSize) +
-           " read=" + (readLimit == kWholeRead ? std::string("whole") : std::to_string(readLimit));
+           " read=" + (readLimit == kWholeRead ? std::string("whole") : std::to_string(readLimit)) +
+           (replanEveryBlock ? " plan=every block" : "");
   }
 
   // The rows of a file holding `bytes`, scanned at this configuration.
   std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, bool caseSensitive,
                         const CaseFolding& folding = CaseFolding::AsciiLetters()) const {
-    return ScanOneFile(bytes, searchText, caseSensitive, folding, blockSize, readLimit);
+    return ScanOneFile(bytes, searchText, caseSensitive, folding, blockSize, readLimit,
+                       replanEveryBlock ? ReplanEveryBlock() : AdaptiveFilter::Rule{});
   }
 };
 
@@ -66,6 +80,11 @@ class ScannerConfigurations {
     return *this;
   }
   ScannerConfigurations& WholeReads() { return Reads({kWholeRead}); }
+  // Each configuration also with the filter planned afresh after every block.
+  ScannerConfigurations& AndReplanningEveryBlock() {
+    replans_ = {false, true};
+    return *this;
+  }
 
   // Calls `run` with each configuration, its vector level in force; stops at
   // the first fatal failure.
@@ -75,8 +94,10 @@ class ScannerConfigurations {
       SimdLevelScope scope(level);
       for (size_t blockSize : blocks_) {
         for (size_t readLimit : reads_) {
-          const ScannerConfiguration configuration{level, blockSize, readLimit};
-          if (!RunLabelled(configuration.Label(), run, configuration)) return;
+          for (bool replan : replans_) {
+            const ScannerConfiguration configuration{level, blockSize, readLimit, replan};
+            if (!RunLabelled(configuration.Label(), run, configuration)) return;
+          }
         }
       }
     }
@@ -85,6 +106,7 @@ class ScannerConfigurations {
  private:
   std::vector<size_t> blocks_;
   std::vector<size_t> reads_;
+  std::vector<bool> replans_{false};
 };
 
 // Calls `run` at each vector level this machine has, labelled with it; for
