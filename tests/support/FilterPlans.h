@@ -1,10 +1,12 @@
 // The filter plans a finder can be given: every pair of the offsets its loops
-// can test, or, for long search texts, its default plan and a few others.
+// can test, or, for long search texts, its default plan and a few others; and
+// the rule that has a scanner choose its plan afresh after every block.
 #pragma once
 
 #include <random>
 #include <vector>
 
+#include "engine/find/AdaptiveFilter.h"
 #include "engine/find/FilterPlan.h"
 
 namespace korvane::test {
@@ -27,6 +29,16 @@ inline std::vector<FilterPlan> PlansToTry(const PositionBytes& positions, Filter
     for (int n = 0; n < 12; ++n) plans.push_back({any(), any()});
   }
   return plans;
+}
+
+// A filter rule that plans afresh after every block, whatever the filter let
+// through: a block size then puts a new plan at every block end.
+inline AdaptiveFilter::Rule ReplanEveryBlock() {
+  AdaptiveFilter::Rule rule;
+  rule.minWasted = 0;
+  rule.overExpected = -1;
+  rule.sampleBytes = 64;  // a short sample: the plan then changes often
+  return rule;
 }
 
 }  // namespace korvane::test

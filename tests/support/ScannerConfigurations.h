@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scan/LineScanner.h"
+#include "support/FilterPlans.h"
 #include "support/LabelledRun.h"
 #include "support/LoopLevels.h"
 #include "support/ScanOneFile.h"
@@ -33,16 +34,6 @@ inline const std::vector<size_t>& ScannerBlockSizes() {
 inline const std::vector<size_t>& ScannerReadLimits() {
   static const std::vector<size_t> limits{1, 7, 1021, kWholeRead};
   return limits;
-}
-
-// A filter rule that plans afresh after every block, whatever the filter let
-// through: a block size then puts a new plan at every block end.
-inline AdaptiveFilter::Rule ReplanEveryBlock() {
-  AdaptiveFilter::Rule rule;
-  rule.minWasted = 0;
-  rule.overExpected = -1;
-  rule.sampleBytes = 64;  // a short sample: the plan then changes often
-  return rule;
 }
 
 struct ScannerConfiguration {
