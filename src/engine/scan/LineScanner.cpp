@@ -43,12 +43,12 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
     if (endOfText) {
       // After a failed read, the unfinished piece is dropped.
       ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.get(), length) : length, piecesBefore, path,
-                 sink);
+                 sink, false);
       sink.EndOfBlock();
       return;
     }
     const size_t complete = EndOfCompletePieces(buffer_.get(), length);
-    ScanRegion(complete, piecesBefore, path, sink);
+    ScanRegion(complete, piecesBefore, path, sink, true);
     sink.EndOfBlock();
     carried = length - complete;
     std::memmove(buffer_.get(), buffer_.get() + complete, carried);
@@ -56,7 +56,7 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
 }
 
 void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path,
-                             HitSink& sink) {
+                             HitSink& sink, bool textGoesOn) {
   if (length == 0) return;
   if (matcher_.MatchesEveryPiece()) return ReportEveryPiece(length, piecesBefore, path, sink);
 
@@ -91,7 +91,10 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
     ++piecesBefore;
     counted = from = pieceEnd;
   }
-  piecesBefore += CountPieces(text + counted, length - counted);
+  // The pieces after the last row found are counted only for the rows of the
+  // text to come: in the file's last region (in most files the only one)
+  // nobody needs them.
+  if (textGoesOn) piecesBefore += CountPieces(text + counted, length - counted);
   filter_.AfterText(text, length);
 }
 

@@ -40,8 +40,9 @@ class LineScanner {
  private:
   // Searches [0, length) of the buffer, which starts at a piece start and ends
   // at a piece boundary. `piecesBefore` counts the file's pieces before it and
-  // is advanced past the region.
-  void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink);
+  // is advanced past the region when the text goes on after it.
+  void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink,
+                  bool textGoesOn);
   void ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
                         HitSink& sink);
   void Report(const char* piece, size_t pieceLength, int64_t number, const std::string& path,
