@@ -72,11 +72,13 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
 
     const char* lastLineFeed = FindLastByte(text + counted, at - counted, '\n');
     const size_t lineStart = lastLineFeed ? lastLineFeed + 1 - text : counted;
-    piecesBefore += CountPieces(text + counted, lineStart - counted);
+    // Where rows come thick, the line after a row is often the next row's.
+    if (lineStart != counted) piecesBefore += CountPieces(text + counted, lineStart - counted);
     // Within a line, pieces follow each other every kMaxPieceLength bytes.
     const size_t pieceInLine = (at - lineStart) / kMaxPieceLength;
     const size_t pieceStart = lineStart + pieceInLine * kMaxPieceLength;
-    const size_t pieceEnd = PieceEnd(text + pieceStart, text + length) - text;
+    // The line holds no line feed before the place.
+    const size_t pieceEnd = PieceEndFrom(text + pieceStart, text + at, text + length) - text;
     piecesBefore += static_cast<int64_t>(pieceInLine);
     counted = pieceStart;
 
