@@ -135,6 +135,25 @@ std::vector<Case> Cases() {
   };
 }
 
+// The rows of `bytes` for each pattern, ignoring and respecting case, at each
+// configuration, against the reference scan's; stops at the first difference.
+template <typename Patterns>
+void ExpectTheReferenceRows(const std::string& bytes, const Patterns& patterns,
+                            const ScannerConfigurations& configurations, int round) {
+  for (const std::string& pattern : patterns) {
+    for (bool caseSensitive : {false, true}) {
+      const auto expected =
+          ReferenceScan("f", bytes, pattern, caseSensitive, CodePage932().reference);
+      configurations.ForEach([&](const ScannerConfiguration& at) {
+        ASSERT_EQ(at.Scan(bytes, pattern, caseSensitive, CodePage932().engine), expected)
+            << "round " << round << ", pattern " << ::testing::PrintToString(pattern) << ", case "
+            << caseSensitive;
+      });
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(CodePage932Scan, CasesAtEveryConfiguration) {
   for (const Case& c : Cases()) {
     EXPECT_EQ(ReferenceScan("f", c.bytes, c.searchText, false, CodePage932().reference), c.expected)
@@ -185,18 +204,8 @@ TEST(CodePage932Scan, MatchesTheReferenceOnGeneratedText) {
       ScannerConfigurations().Blocks({1, 5, 64, 1023, 1500, 65536}).WholeReads();
   for (int round = 0; round < 30; ++round) {
     const std::string bytes = makeText(pick(7000), round % 5 == 4);
-    for (const std::string& pattern : patterns) {
-      for (bool caseSensitive : {false, true}) {
-        const auto expected =
-            ReferenceScan("f", bytes, pattern, caseSensitive, CodePage932().reference);
-        kConfigurations.ForEach([&](const ScannerConfiguration& at) {
-          ASSERT_EQ(at.Scan(bytes, pattern, caseSensitive, CodePage932().engine), expected)
-              << "round " << round << ", pattern " << ::testing::PrintToString(pattern) << ", case "
-              << caseSensitive;
-        });
-        if (HasFatalFailure()) return;
-      }
-    }
+    ExpectTheReferenceRows(bytes, patterns, kConfigurations, round);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -266,18 +275,8 @@ TEST(CodePage932Scan, JapaneseTextMatchesTheReferenceAtEveryPlan) {
                                    .AndReplanningEveryBlock();
   for (int round = 0; round < 8; ++round) {
     const std::string bytes = makeText(2000 + pick(20000));
-    for (const std::string& pattern : patterns) {
-      for (bool caseSensitive : {false, true}) {
-        const auto expected =
-            ReferenceScan("f", bytes, pattern, caseSensitive, CodePage932().reference);
-        kConfigurations.ForEach([&](const ScannerConfiguration& at) {
-          ASSERT_EQ(at.Scan(bytes, pattern, caseSensitive, CodePage932().engine), expected)
-              << "round " << round << ", pattern " << ::testing::PrintToString(pattern) << ", case "
-              << caseSensitive;
-        });
-        if (HasFatalFailure()) return;
-      }
-    }
+    ExpectTheReferenceRows(bytes, patterns, kConfigurations, round);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -18,7 +18,7 @@
 
 namespace korvane {
 
-class CandidateFinder {
+class CandidateFinder : public PlannedFinder<CandidateFinder> {
  public:
   // Up to this many bytes per filter position are compared in the vector loops.
   static constexpr size_t kMaxSetSize = 4;
@@ -27,22 +27,13 @@ class CandidateFinder {
   // outlive the finder.
   CandidateFinder(std::string foldedNeedle, const CaseFolding& folding);
 
-  // The first candidate at or after `from` in [haystack, haystack + length),
-  // the whole needle fitting before the end, or npos.
-  size_t Find(const char* haystack, size_t length, size_t from) const {
-    FilterTally tally;
-    return Find(DefaultPlan(), haystack, length, from, tally);
-  }
+  // Find(haystack, length, from): the first candidate at or after `from`, with
+  // the default plan.
+  using PlannedFinder::Find;
   // The same with the filter positions of `plan`; adds the candidates that
   // the filter let through and that the bytes ruled out to `tally`.
   size_t Find(const FilterPlan& plan, const char* haystack, size_t length, size_t from,
               FilterTally& tally) const;
-
-  // Two of the needle's rarest byte sets in ordinary text.
-  const FilterPlan& DefaultPlan() const { return defaultPlan_; }
-  // The byte set of each offset of the needle, empty where it is too large
-  // for the vector loops.
-  const PositionBytes& Positions() const { return positions_; }
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -54,10 +45,8 @@ class CandidateFinder {
  private:
   std::string needle_;
   const CaseFolding& folding_;
-  bool impossible_ = false;    // no text lower-cases to the needle
-  bool vectorFilter_ = false;  // false when no position has a small enough set
-  FilterPlan defaultPlan_;
-  PositionBytes positions_;
+  bool impossible_ = false;          // no text lower-cases to the needle
+  bool vectorFilter_ = false;        // false when no position has a small enough set
   std::vector<FilterByte> filters_;  // for each offset of the needle
 };
 

@@ -64,4 +64,28 @@ struct FilterTally {
   uint64_t bytes = 0;
 };
 
+// What a finder keeps for its plans: the bytes that may stand at each offset
+// of its needle, and the plan that fits ordinary text. `Finder` searches
+// with a plan by Find(plan, haystack, length, from, tally).
+template <typename Finder>
+class PlannedFinder {
+ public:
+  // The first place at or after `from` in [haystack, haystack + length), the
+  // whole needle fitting before the end, or npos; with the default plan.
+  size_t Find(const char* haystack, size_t length, size_t from) const {
+    FilterTally tally;
+    return static_cast<const Finder&>(*this).Find(defaultPlan_, haystack, length, from, tally);
+  }
+
+  // Two of the needle's rarest positions in ordinary text.
+  const FilterPlan& DefaultPlan() const { return defaultPlan_; }
+  // The bytes that may stand at each offset of the needle; an empty set where
+  // the vector loops cannot test it.
+  const PositionBytes& Positions() const { return positions_; }
+
+ protected:
+  FilterPlan defaultPlan_;
+  PositionBytes positions_;
+};
+
 }  // namespace korvane

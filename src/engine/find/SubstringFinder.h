@@ -15,7 +15,7 @@ namespace korvane {
 // common. Only the order matters; it picks the bytes to filter on.
 int ByteCommonness(unsigned char byte);
 
-class SubstringFinder {
+class SubstringFinder : public PlannedFinder<SubstringFinder> {
  public:
   // With `asciiCaseless`, the needle must be lower-case already, and A-Z in the
   // buffer match a-z in the needle.
@@ -23,19 +23,11 @@ class SubstringFinder {
 
   // The first position at or after `from` where the whole needle occurs in
   // [haystack, haystack + length), or npos. The needle must not be empty.
-  size_t Find(const char* haystack, size_t length, size_t from) const {
-    FilterTally tally;
-    return Find(DefaultPlan(), haystack, length, from, tally);
-  }
+  using PlannedFinder::Find;
   // The same with the filter positions of `plan`; adds the candidates that
   // the filter let through and that did not hold the needle to `tally`.
   size_t Find(const FilterPlan& plan, const char* haystack, size_t length, size_t from,
               FilterTally& tally) const;
-
-  // Two of the needle's rarest bytes in ordinary text.
-  const FilterPlan& DefaultPlan() const { return defaultPlan_; }
-  // The bytes that may stand at each offset of the needle.
-  const PositionBytes& Positions() const { return positions_; }
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -49,8 +41,6 @@ class SubstringFinder {
  private:
   std::string needle_;
   bool caseless_;
-  FilterPlan defaultPlan_;
-  PositionBytes positions_;
   FilterByte FilterAt(size_t offset) const;
 };
 
