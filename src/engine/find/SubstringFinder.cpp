@@ -38,7 +38,7 @@ struct ByteTest {
   bool caseless;
   const FilterByte& first;
   const FilterByte& second;
-  size_t& verified;  // candidates checked
+  mutable size_t verified = 0;  // candidates checked
 
   static bool Accepts(const FilterByte& position, unsigned char byte) {
     return (byte | position.caseBit) == position.byte;
@@ -107,6 +107,7 @@ SubstringFinder::SubstringFinder(std::string needle, bool asciiCaseless)
     }
   }
   defaultPlan_ = {firstOffset, secondOffset};
+  for (size_t i = 0; i < needle_.size(); ++i) filters_.push_back(FilterAt(i));
   for (unsigned char byte : needle_) {
     if (caseless_ && IsLowerLetter(byte)) {
       positions_.push_back({static_cast<unsigned char>(byte - 32), byte});
@@ -134,11 +135,9 @@ size_t SubstringFinder::Find(const FilterPlan& plan, const char* haystack, size_
   }
 
   static_assert(npos == filter::kNone);
-  const FilterByte first = FilterAt(plan.first), second = FilterAt(plan.second);
-  size_t verified = 0;
-  const size_t found = filter::FindVerified(ByteTest{needle_, caseless_, first, second, verified},
-                                            haystack, from, lastCandidate);
-  tally.candidates += verified - (found != npos ? 1 : 0);
+  const ByteTest test{needle_, caseless_, filters_[plan.first], filters_[plan.second]};
+  const size_t found = filter::FindVerified(test, haystack, from, lastCandidate);
+  tally.candidates += test.verified - (found != npos ? 1 : 0);
   return found;
 }
 

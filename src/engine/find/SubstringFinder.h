@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/find/FilterPlan.h"
 
@@ -42,6 +43,7 @@ class SubstringFinder : public PlannedFinder<SubstringFinder> {
   std::string needle_;
   bool caseless_;
   FilterByte FilterAt(size_t offset) const;
+  std::vector<FilterByte> filters_;  // for each offset of the needle
 };
 
 }  // namespace korvane
