@@ -17,7 +17,7 @@ struct FoldTest {
   const CaseFolding& folding;
   const FilterByte& first;
   const FilterByte& second;
-  size_t& verified;  // candidates checked
+  mutable size_t verified = 0;  // candidates checked
 
   bool Accepts(const FilterByte& position, unsigned char byte) const {
     return folding.CanBecome(byte, static_cast<unsigned char>(needle[position.offset]));
@@ -113,15 +113,14 @@ size_t CandidateFinder::Find(const FilterPlan& plan, const char* haystack, size_
   const size_t size = needle_.size();
   if (impossible_ || size > length || from > length - size) return npos;
   const size_t lastCandidate = length - size;
-  size_t verified = 0;
-  const FoldTest test{needle_, folding_, filters_[plan.first], filters_[plan.second], verified};
+  const FoldTest test{needle_, folding_, filters_[plan.first], filters_[plan.second]};
   static_assert(npos == filter::kNone);
   // A plan may name a position that the vector loops cannot test only when
   // none can be tested.
   const size_t found = vectorFilter_
                            ? filter::FindVerified(test, haystack, from, lastCandidate)
                            : filter::FindVerified(Portable{}, test, haystack, from, lastCandidate);
-  tally.candidates += verified - (found != npos ? 1 : 0);
+  tally.candidates += test.verified - (found != npos ? 1 : 0);
   return found;
 }
 
