@@ -26,12 +26,22 @@ import sys
 LABELS = {
     "korvane": "korvane-search",
     "korvane-932": "korvane-search, code page 932",
+    "korvane-j1": "korvane-search -j 1",
+    "korvane-932-j1": "korvane-search -j 1, code page 932",
     "grep": "grep",
     "rg-j1": "rg -j1",
     "rg-j1-nu": "rg -j1 --no-unicode",
     "rg": "rg",
     "rg-nu": "rg --no-unicode",
+    "rg-sjis": "rg -E shift_jis",
+    "floor": "floor",
+    "floor-j1": "floor -j 1",
 }
+# The Japanese tree: the engine's time over ripgrep's on the same bytes at
+# most this, on one thread and on all; case-blind (code page 932) over
+# case-sensitive at most JAPANESE_CASE_BLIND.
+JAPANESE_AGAINST_RG = 0.9
+JAPANESE_CASE_BLIND = 1.1
 # Speed-up of the engine wanted over a peer on the rare literal.
 TARGETS = {"rg-j1": 1.0, "rg-j1-nu": 1.0, "grep": 3.0}
 
@@ -199,6 +209,40 @@ def main():
         if ratios:
             print(f"| {target} {kind} | {ratio_text(ratios)} | {verdict(ratios, 1.25, False)} |")
     print()
+
+    japanese = [c for c in cases if c[1] == "japanese"]
+    if japanese:
+        print("Japanese text (code page 932): the engine's time over a peer's, per round")
+        print("(median and IQR; below 1 when the engine is faster). rg searches the same")
+        print("bytes; rg -E shift_jis decodes every file as a Japanese user would run it; the")
+        print("floor only reads. Targets: a common word and the rare word case-sensitive at most")
+        print(f"{JAPANESE_AGAINST_RG:g}x rg, case-blind at most {JAPANESE_CASE_BLIND:g}x the "
+              "case-sensitive search, on one thread and on all:")
+        print()
+        print("| case | threads | engine/rg | verdict | engine/rg -E shift_jis | engine/floor | "
+              "-i (932) / case-sensitive | verdict |")
+        print("|---|---|---|---|---|---|---|---|")
+        for case_id, _, kind, text, mode, _, _ in japanese:
+            if mode != "cs":
+                continue
+            cs = rounds_of.get(case_id, [])
+            ci = rounds_of.get(case_id[:-3] + "-ci", [])
+            for threads, engine, blind, rg, floor in (
+                    ("1", "korvane-j1", "korvane-932-j1", "rg-j1", "floor-j1"),
+                    ("all", "korvane", "korvane-932", "rg", "floor")):
+                cells = [f"{kind} `{text}`", threads]
+                against_rg = paired(cs, engine, cs, rg)
+                cells += [ratio_text(against_rg) if against_rg else "",
+                          verdict(against_rg, JAPANESE_AGAINST_RG, False) if against_rg else ""]
+                sjis = paired(cs, engine, cs, "rg-sjis") if threads == "all" else []
+                cells.append(ratio_text(sjis) if sjis else "")
+                against_floor = paired(cs, engine, cs, floor)
+                cells.append(ratio_text(against_floor) if against_floor else "")
+                blind_ratio = paired(ci, blind, cs, engine)
+                cells += [ratio_text(blind_ratio) if blind_ratio else "",
+                          verdict(blind_ratio, JAPANESE_CASE_BLIND, False) if blind_ratio else ""]
+                print("| " + " | ".join(cells) + " |")
+        print()
 
     print("Engine peak memory on a single sparse file (rare literal):")
     print()

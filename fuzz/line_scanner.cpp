@@ -10,7 +10,8 @@
 // Input: [flags][block size][read limit][search text length]([fail offset: 2])
 //        [search text][file bytes]
 // flags: bit 0 case respected, bit 1 code page 932, bits 2-4 loop version
-// (mod 3), bit 5 a read fails.
+// (mod 3), bit 5 a read fails, bit 6 the filter planned afresh after every
+// block (else by its usual rule, fitted to the text).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@
 
 #include "engine/scan/LineScanner.h"
 #include "engine/simd/SimdLevel.h"
+#include "support/FilterPlans.h"
 #include "support/Foldings.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
@@ -79,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool shiftJis = flags & 2;
   const auto level = static_cast<korvane::SimdLevel>((flags >> 2) % 3);
   const bool failingRead = flags & 0x20;
+  const bool replanEveryBlock = flags & 0x40;
   const size_t blockSize = kBlockSizes[input.Byte() % std::size(kBlockSizes)];
   const size_t readLimit = kReadLimits[input.Byte() % std::size(kReadLimits)];
   const size_t searchLength = input.Byte() % 9;
@@ -98,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.Add("f", bytes, failAt);
   files.SetReadLimit(readLimit);
   korvane::test::RecordingSink sink;
-  LineScanner(files, searchText, caseSensitive, folding.engine, blockSize).SearchFile("f", sink);
+  LineScanner(
+      files, searchText, caseSensitive, folding.engine, blockSize,
+      replanEveryBlock ? korvane::test::ReplanEveryBlock() : korvane::AdaptiveFilter::Rule{})
+      .SearchFile("f", sink);
   const std::string leftOpen = korvane::test::LeftOpen(files);
   if (!leftOpen.empty()) {
     std::fprintf(stderr, "line_scanner: %s\n", leftOpen.c_str());
@@ -113,9 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!same) {
     std::fprintf(stderr,
                  "line_scanner: rows differ from the reference (case %s, %s folding, loops %d, "
-                 "block %zu, read limit %zu, fail at %zu)\n",
+                 "block %zu, read limit %zu, fail at %zu, %s)\n",
                  caseSensitive ? "respected" : "ignored", folding.name,
-                 static_cast<int>(korvane::ActiveSimdLevel()), blockSize, readLimit, failAt);
+                 static_cast<int>(korvane::ActiveSimdLevel()), blockSize, readLimit, failAt,
+                 replanEveryBlock ? "planned afresh after every block" : "plan fitted to the text");
     PrintRows("scanner", sink.rows);
     PrintRows("reference", expected);
     std::abort();

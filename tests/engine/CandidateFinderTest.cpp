@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "support/FilterPlans.h"
 #include "support/Foldings.h"
 #include "support/ScannerConfigurations.h"
 
@@ -53,6 +54,53 @@ TEST(CandidateFinder, FindsThePlacesWhereEveryByteMayFoldIntoTheNeedle) {
           ASSERT_EQ(finder.Find(haystack.data(), haystack.size(), from),
                     FirstPlace(folding->engine, haystack, needle, from))
               << folding->name << ", round " << round << ", from " << from;
+        }
+      });
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Whatever two positions the filter tests, the places are the same, and what
+// it tallies is every place before the one found where both positions' bytes
+// may fold into the needle's but another byte may not. Bytes of Japanese text
+// and of letters that fold, every plan of short needles, at every loop version.
+TEST(CandidateFinder, EveryPlanFindsTheSamePlacesAndTalliesThoseLetThroughInVain) {
+  std::mt19937 random(31);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  const std::string alphabet = "aAtT@C \x83\x74\x40\x43\x8b\x82\x84\x52\x6a\x81\x8f\xea";
+  const test::Folding& folding = test::CodePage932();
+  auto mayBecome = [&](const std::string& haystack, size_t at, const std::string& needle,
+                       size_t offset) {
+    return folding.engine.CanBecome(static_cast<unsigned char>(haystack[at + offset]),
+                                    static_cast<unsigned char>(needle[offset]));
+  };
+  for (int round = 0; round < 120; ++round) {
+    std::string haystack(pick(300), ' ');
+    for (char& c : haystack) c = alphabet[pick(alphabet.size())];
+    std::string needle(2 + pick(round % 5 == 0 ? 30 : 6), ' ');
+    for (char& c : needle) c = alphabet[pick(alphabet.size())];
+    needle = folding.engine.Fold(needle);
+    const CandidateFinder finder(needle, folding.engine);
+    for (const FilterPlan& plan :
+         test::PlansToTry(finder.Positions(), finder.DefaultPlan(), random)) {
+      test::ForEachSimdLevel([&](SimdLevel) {
+        for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(50)) {
+          FilterTally tally;
+          const size_t found = finder.Find(plan, haystack.data(), haystack.size(), from, tally);
+          ASSERT_EQ(found, FirstPlace(folding.engine, haystack, needle, from))
+              << "round " << round << ", plan " << plan.first << " " << plan.second;
+          uint64_t inVain = 0;
+          const size_t end = found != CandidateFinder::npos ? found
+                             : haystack.size() >= needle.size()
+                                 ? haystack.size() - needle.size() + 1
+                                 : 0;
+          for (size_t at = from; at < end; ++at) {
+            inVain += mayBecome(haystack, at, needle, plan.first) &&
+                      mayBecome(haystack, at, needle, plan.second);
+          }
+          ASSERT_EQ(tally.candidates, inVain)
+              << "round " << round << ", plan " << plan.first << " " << plan.second;
         }
       });
       if (HasFatalFailure()) return;

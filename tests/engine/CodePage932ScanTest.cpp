@@ -135,6 +135,25 @@ std::vector<Case> Cases() {
   };
 }
 
+// The rows of `bytes` for each pattern, ignoring and respecting case, at each
+// configuration, against the reference scan's; stops at the first difference.
+template <typename Patterns>
+void ExpectTheReferenceRows(const std::string& bytes, const Patterns& patterns,
+                            const ScannerConfigurations& configurations, int round) {
+  for (const std::string& pattern : patterns) {
+    for (bool caseSensitive : {false, true}) {
+      const auto expected =
+          ReferenceScan("f", bytes, pattern, caseSensitive, CodePage932().reference);
+      configurations.ForEach([&](const ScannerConfiguration& at) {
+        ASSERT_EQ(at.Scan(bytes, pattern, caseSensitive, CodePage932().engine), expected)
+            << "round " << round << ", pattern " << ::testing::PrintToString(pattern) << ", case "
+            << caseSensitive;
+      });
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(CodePage932Scan, CasesAtEveryConfiguration) {
   for (const Case& c : Cases()) {
     EXPECT_EQ(ReferenceScan("f", c.bytes, c.searchText, false, CodePage932().reference), c.expected)
@@ -185,18 +204,79 @@ TEST(CodePage932Scan, MatchesTheReferenceOnGeneratedText) {
       ScannerConfigurations().Blocks({1, 5, 64, 1023, 1500, 65536}).WholeReads();
   for (int round = 0; round < 30; ++round) {
     const std::string bytes = makeText(pick(7000), round % 5 == 4);
-    for (const std::string& pattern : patterns) {
-      for (bool caseSensitive : {false, true}) {
-        const auto expected =
-            ReferenceScan("f", bytes, pattern, caseSensitive, CodePage932().reference);
-        kConfigurations.ForEach([&](const ScannerConfiguration& at) {
-          ASSERT_EQ(at.Scan(bytes, pattern, caseSensitive, CodePage932().engine), expected)
-              << "round " << round << ", pattern " << ::testing::PrintToString(pattern) << ", case "
-              << caseSensitive;
-        });
-        if (HasFatalFailure()) return;
+    ExpectTheReferenceRows(bytes, patterns, kConfigurations, round);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Text like the Japanese prose and dictionaries users search: runs of kana
+// and kanji (whose second bytes are ASCII bytes or lead bytes), ideographic
+// spaces, ASCII words and troff requests, fullwidth, Greek and Cyrillic
+// letters in both cases, CR LF and LF. Its byte shares differ from those of
+// English text, so the filter plans afresh while it reads: planned afresh
+// after every block, at each block size, the rows must stay the reference's.
+TEST(CodePage932Scan, JapaneseTextMatchesTheReferenceAtEveryPlan) {
+  std::mt19937 random(31);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  const std::string words[] = {"\x83\x74\x83\x40\x83\x43\x83\x8b",                  // ファイル
+                               "\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a",  // ディレクトリ
+                               "\x8f\xea\x8d\x87",                                  // 場合
+                               "\x90\xdd\x92\xe8",                                  // 設定
+                               "\x82\xcc",
+                               "\x82\xcd",
+                               "\x82\xf0",
+                               "\x82\xb7\x82\xe9",  // の は を する
+                               "\x81\x40",
+                               "\x81\x42",
+                               "\x81\x41",  // 　 。 、
+                               FW_K FW_o,
+                               GREEK_A GREEK_a,
+                               CYR_BE CYR_be,
+                               KANJI_A,
+                               HYOU,
+                               "file",
+                               "File",
+                               ".B",
+                               "\\fB",
+                               " ",
+                               " ",
+                               "x",
+                               "\r\n",
+                               "\r\n",
+                               "\n"};
+  auto makeText = [&](size_t length) {
+    std::string text;
+    // Stretches of one kind: prose, then English, then prose again.
+    while (text.size() < length) {
+      const bool english = pick(4) == 0;
+      for (size_t n = 20 + pick(300); n > 0; --n) {
+        const std::string& word = words[pick(std::size(words))];
+        text +=
+            english && static_cast<unsigned char>(word[0]) >= 0x80 ? std::string("window") : word;
       }
     }
+    return text;
+  };
+  const std::string patterns[] = {
+      "\x83\x74\x83\x40\x83\x43\x83\x8b",  // ファイル
+      "\x8f\xea\x8d\x87",                  // 場合
+      "\x82\xcc\x83\x74",                  // のフ
+      "\x81\x40"
+      "file",  // 　file
+      FW_k FW_o,
+      GREEK_a CYR_be,
+      "File",
+      "\\fB",
+      "window",
+  };
+  const auto kConfigurations = ScannerConfigurations()
+                                   .Blocks({1, 7, 64, 1023, 4096, 65536})
+                                   .WholeReads()
+                                   .AndReplanningEveryBlock();
+  for (int round = 0; round < 8; ++round) {
+    const std::string bytes = makeText(2000 + pick(20000));
+    ExpectTheReferenceRows(bytes, patterns, kConfigurations, round);
+    if (HasFatalFailure()) return;
   }
 }
 

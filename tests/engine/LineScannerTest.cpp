@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/find/SubstringFinder.h"
+#include "support/FilterPlans.h"
 #include "support/Foldings.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSink.h"
@@ -331,16 +332,22 @@ TEST(SubstringFinder, FindsWhatStringFindFindsAtEveryLoopVersion) {
       const std::string wanted = caseless ? lower(needle) : needle;
       const std::string searched = caseless ? lower(haystack) : haystack;
       const SubstringFinder finder(wanted, caseless);
-      test::ForEachSimdLevel([&](SimdLevel) {
-        for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(40)) {
-          const size_t expected =
-              from > searched.size() ? std::string::npos : searched.find(wanted, from);
-          ASSERT_EQ(finder.Find(haystack.data(), haystack.size(), from),
-                    expected == std::string::npos ? SubstringFinder::npos : expected)
-              << "round " << round << ", caseless " << caseless << ", from " << from;
-        }
-      });
-      if (HasFatalFailure()) return;
+      // Whatever two positions the filter tests, the places are the same.
+      for (const FilterPlan& plan :
+           test::PlansToTry(finder.Positions(), finder.DefaultPlan(), random)) {
+        test::ForEachSimdLevel([&](SimdLevel) {
+          for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(40)) {
+            const size_t expected =
+                from > searched.size() ? std::string::npos : searched.find(wanted, from);
+            FilterTally tally;
+            ASSERT_EQ(finder.Find(plan, haystack.data(), haystack.size(), from, tally),
+                      expected == std::string::npos ? SubstringFinder::npos : expected)
+                << "round " << round << ", caseless " << caseless << ", from " << from << ", plan "
+                << plan.first << " " << plan.second;
+          }
+        });
+        if (HasFatalFailure()) return;
+      }
     }
   }
 }

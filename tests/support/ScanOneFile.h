@@ -18,15 +18,18 @@
 namespace korvane::test {
 
 // The rows the scanner reports for `bytes`, read at most `readLimit` bytes at
-// a time; the file must be closed again afterwards.
+// a time, its filter planned by `filterRule`; the file must be closed again
+// afterwards.
 inline std::vector<Row> ScanOneFile(const std::string& bytes, const std::string& searchText,
                                     bool caseSensitive, const CaseFolding& folding,
-                                    size_t blockSize, size_t readLimit = static_cast<size_t>(-1)) {
+                                    size_t blockSize, size_t readLimit = static_cast<size_t>(-1),
+                                    const AdaptiveFilter::Rule& filterRule = {}) {
   MemoryFileSystem files;
   files.Add("f", bytes);
   files.SetReadLimit(readLimit);
   RecordingSink sink;
-  LineScanner(files, searchText, caseSensitive, folding, blockSize).SearchFile("f", sink);
+  LineScanner(files, searchText, caseSensitive, folding, blockSize, filterRule)
+      .SearchFile("f", sink);
   EXPECT_EQ(LeftOpen(files), "");
   return sink.rows;
 }

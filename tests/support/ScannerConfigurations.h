@@ -1,6 +1,7 @@
 // Runs a scanner case at every configuration the scanner can meet: each
 // vector level this machine has, block sizes from a single byte to the
-// default, and reads that return fewer bytes than asked. Each run is labelled
+// default, reads that return fewer bytes than asked, and, on request, the
+// filter planned afresh after every block as well as by its usual rule. Each run is labelled
 // with its configuration, so a failure names it.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/scan/LineScanner.h"
+#include "support/FilterPlans.h"
 #include "support/LabelledRun.h"
 #include "support/LoopLevels.h"
 #include "support/ScanOneFile.h"
@@ -38,16 +40,19 @@ struct ScannerConfiguration {
   SimdLevel level;
   size_t blockSize;
   size_t readLimit;
+  bool replanEveryBlock = false;
 
   std::string Label() const {
     return std::string(Name(level)) + " block=" + std::to_string(blockSize) +
-           " read=" + (readLimit == kWholeRead ? std::string("whole") : std::to_string(readLimit));
+           " read=" + (readLimit == kWholeRead ? std::string("whole") : std::to_string(readLimit)) +
+           (replanEveryBlock ? " plan=every block" : "");
   }
 
   // The rows of a file holding `bytes`, scanned at this configuration.
   std::vector<Row> Scan(const std::string& bytes, const std::string& searchText, bool caseSensitive,
                         const CaseFolding& folding = CaseFolding::AsciiLetters()) const {
-    return ScanOneFile(bytes, searchText, caseSensitive, folding, blockSize, readLimit);
+    return ScanOneFile(bytes, searchText, caseSensitive, folding, blockSize, readLimit,
+                       replanEveryBlock ? ReplanEveryBlock() : AdaptiveFilter::Rule{});
   }
 };
 
@@ -66,6 +71,11 @@ class ScannerConfigurations {
     return *this;
   }
   ScannerConfigurations& WholeReads() { return Reads({kWholeRead}); }
+  // Each configuration also with the filter planned afresh after every block.
+  ScannerConfigurations& AndReplanningEveryBlock() {
+    replans_ = {false, true};
+    return *this;
+  }
 
   // Calls `run` with each configuration, its vector level in force; stops at
   // the first fatal failure.
@@ -75,8 +85,10 @@ class ScannerConfigurations {
       SimdLevelScope scope(level);
       for (size_t blockSize : blocks_) {
         for (size_t readLimit : reads_) {
-          const ScannerConfiguration configuration{level, blockSize, readLimit};
-          if (!RunLabelled(configuration.Label(), run, configuration)) return;
+          for (bool replan : replans_) {
+            const ScannerConfiguration configuration{level, blockSize, readLimit, replan};
+            if (!RunLabelled(configuration.Label(), run, configuration)) return;
+          }
         }
       }
     }
@@ -85,6 +97,7 @@ class ScannerConfigurations {
  private:
   std::vector<size_t> blocks_;
   std::vector<size_t> reads_;
+  std::vector<bool> replans_{false};
 };
 
 // Calls `run` at each vector level this machine has, labelled with it; for

@@ -1,25 +1,14 @@
 #include "engine/find/CandidateFinder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "engine/find/SubstringFinder.h"
 #include "engine/find/TwoPositionFilter.h"
 
 namespace korvane {
 namespace {
 
 using FilterByte = CandidateFinder::FilterByte;
-
-// A rough share of `byte` among the bytes of ordinary text: the ranks of
-// ByteCommonness, taken as falling off geometrically (from about 15 % for the
-// blank to well under 0.1 % for z), with a floor for the bytes of double-byte
-// text. A filter position whose bytes share less lets fewer candidates through.
-double ShareInText(unsigned char byte) {
-  const int rank = 1000 - ByteCommonness(byte);
-  return std::max(0.15 * std::pow(0.82, rank), 0.0005);
-}
 
 // A byte passes at an offset of the folded needle when it may lower-case into
 // the needle's byte there.
@@ -28,12 +17,14 @@ struct FoldTest {
   const CaseFolding& folding;
   const FilterByte& first;
   const FilterByte& second;
+  mutable size_t verified = 0;  // candidates checked
 
   bool Accepts(const FilterByte& position, unsigned char byte) const {
     return folding.CanBecome(byte, static_cast<unsigned char>(needle[position.offset]));
   }
 
   bool Verify(const char* candidate) const {
+    ++verified;
     for (size_t i = 0; i < needle.size(); ++i) {
       if (!folding.CanBecome(static_cast<unsigned char>(candidate[i]),
                              static_cast<unsigned char>(needle[i]))) {
@@ -90,42 +81,47 @@ CandidateFinder::CandidateFinder(std::string foldedNeedle, const CaseFolding& fo
   // those small enough for the vector loops.
   std::vector<std::pair<double, size_t>> ranked;  // (share in text, offset)
   for (size_t i = 0; i < needle_.size(); ++i) {
-    const std::vector<unsigned char> set =
-        folding_.BytesBecoming(static_cast<unsigned char>(needle_[i]));
+    std::vector<unsigned char> set = folding_.BytesBecoming(static_cast<unsigned char>(needle_[i]));
     // A byte that no lower-casing makes: the needle is never found.
     if (set.empty()) {
       impossible_ = true;
+      positions_.clear();
+      filters_.clear();
       return;
     }
-    if (set.size() > kMaxSetSize) continue;
-    double share = 0;
-    for (unsigned char byte : set) share += ShareInText(byte);
-    ranked.emplace_back(share, i);
+    FilterByte filter;
+    filter.offset = i;
+    for (size_t k = 0; k < kMaxSetSize; ++k) filter.bytes[k] = set[k < set.size() ? k : 0];
+    filters_.push_back(filter);
+    if (set.size() > kMaxSetSize) set.clear();
+    if (!set.empty()) {
+      double share = 0;
+      for (unsigned char byte : set) share += GuessedShare(byte);
+      ranked.emplace_back(share, i);
+    }
+    positions_.push_back(std::move(set));
   }
   if (ranked.empty()) return;
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto filterAt = [&](size_t offset) {
-    FilterByte filter;
-    filter.offset = offset;
-    const std::vector<unsigned char> set =
-        folding_.BytesBecoming(static_cast<unsigned char>(needle_[offset]));
-    for (size_t i = 0; i < kMaxSetSize; ++i) filter.bytes[i] = set[i < set.size() ? i : 0];
-    return filter;
-  };
-  first_ = filterAt(ranked[0].second);
-  second_ = filterAt(ranked.size() > 1 ? ranked[1].second : ranked[0].second);
+  defaultPlan_ = {ranked[0].second, ranked.size() > 1 ? ranked[1].second : ranked[0].second};
   vectorFilter_ = true;
 }
 
-size_t CandidateFinder::Find(const char* haystack, size_t length, size_t from) const {
+size_t CandidateFinder::Find(const FilterPlan& plan, const char* haystack, size_t length,
+                             size_t from, FilterTally& tally) const {
   const size_t size = needle_.size();
   if (impossible_ || size > length || from > length - size) return npos;
   const size_t lastCandidate = length - size;
-  const FoldTest test{needle_, folding_, first_, second_};
+  const FoldTest test{needle_, folding_, filters_[plan.first], filters_[plan.second]};
   static_assert(npos == filter::kNone);
-  if (!vectorFilter_) return filter::FindVerified(Portable{}, test, haystack, from, lastCandidate);
-  return filter::FindVerified(test, haystack, from, lastCandidate);
+  // A plan may name a position that the vector loops cannot test only when
+  // none can be tested.
+  const size_t found = vectorFilter_
+                           ? filter::FindVerified(test, haystack, from, lastCandidate)
+                           : filter::FindVerified(Portable{}, test, haystack, from, lastCandidate);
+  tally.candidates += test.verified - (found != npos ? 1 : 0);
+  return found;
 }
 
 }  // namespace korvane

@@ -3,19 +3,22 @@
 // accepted at an offset of the search text when some character holding it
 // lower-cases to the search text's byte there. A place found is a candidate;
 // whether the piece around it holds the search text is decided by folding the
-// piece. Two of the search text's rarest byte sets are tested many positions
-// at a time, the rest only there.
+// piece. Two of the search text's byte sets are tested many positions at a
+// time, the rest only there: by default two that are rare in ordinary text, or
+// those of a plan that fits the text being searched (see FilterPlan.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/codepage/CaseFolding.h"
+#include "engine/find/FilterPlan.h"
 
 namespace korvane {
 
-class CandidateFinder {
+class CandidateFinder : public PlannedFinder<CandidateFinder> {
  public:
   // Up to this many bytes per filter position are compared in the vector loops.
   static constexpr size_t kMaxSetSize = 4;
@@ -24,9 +27,13 @@ class CandidateFinder {
   // outlive the finder.
   CandidateFinder(std::string foldedNeedle, const CaseFolding& folding);
 
-  // The first candidate at or after `from` in [haystack, haystack + length),
-  // the whole needle fitting before the end, or npos.
-  size_t Find(const char* haystack, size_t length, size_t from) const;
+  // Find(haystack, length, from): the first candidate at or after `from`, with
+  // the default plan.
+  using PlannedFinder::Find;
+  // The same with the filter positions of `plan`; adds the candidates that
+  // the filter let through and that the bytes ruled out to `tally`.
+  size_t Find(const FilterPlan& plan, const char* haystack, size_t length, size_t from,
+              FilterTally& tally) const;
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -38,9 +45,9 @@ class CandidateFinder {
  private:
   std::string needle_;
   const CaseFolding& folding_;
-  bool impossible_ = false;    // no text lower-cases to the needle
-  bool vectorFilter_ = false;  // false when no position has a small enough set
-  FilterByte first_, second_;
+  bool impossible_ = false;          // no text lower-cases to the needle
+  bool vectorFilter_ = false;        // false when no position has a small enough set
+  std::vector<FilterByte> filters_;  // for each offset of the needle
 };
 
 }  // namespace korvane

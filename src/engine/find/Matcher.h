@@ -39,7 +39,21 @@ class Matcher {
   // The first place at or after `from` in [text, text + length) where the
   // search text may stand, the whole of it fitting before the end, or npos.
   // The search text must not be empty.
-  size_t Find(const char* text, size_t length, size_t from) const;
+  size_t Find(const char* text, size_t length, size_t from) const {
+    FilterTally tally;
+    return Find(DefaultPlan(), text, length, from, tally);
+  }
+  // The same with the filter positions of `plan` (see FilterPlan.h); adds
+  // the places that its filter let through in vain to `tally`.
+  size_t Find(const FilterPlan& plan, const char* text, size_t length, size_t from,
+              FilterTally& tally) const;
+
+  // The bytes that may stand at each offset of the search text, for a plan
+  // that fits the text; null when there is nothing to plan (no search text, or
+  // one that is found byte by byte or never).
+  const PositionBytes* FilterPositions() const;
+  // The plan that fits ordinary text.
+  FilterPlan DefaultPlan() const;
 
   // True when the piece [piece, piece + pieceLength), a place found in it at
   // `offset`, holds the search text there, ending within the piece. `scratch`

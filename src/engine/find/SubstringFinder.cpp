@@ -38,12 +38,14 @@ struct ByteTest {
   bool caseless;
   const FilterByte& first;
   const FilterByte& second;
+  mutable size_t verified = 0;  // candidates checked
 
   static bool Accepts(const FilterByte& position, unsigned char byte) {
     return (byte | position.caseBit) == position.byte;
   }
 
   bool Verify(const char* candidate) const {
+    ++verified;
     if (!caseless) return std::memcmp(candidate, needle.data(), needle.size()) == 0;
     for (size_t i = 0; i < needle.size(); ++i) {
       if (AsciiLower(static_cast<unsigned char>(candidate[i])) !=
@@ -104,28 +106,39 @@ SubstringFinder::SubstringFinder(std::string needle, bool asciiCaseless)
       secondOffset = i;
     }
   }
-  auto filterAt = [&](size_t offset) {
-    const auto byte = static_cast<unsigned char>(needle_[offset]);
-    return FilterByte{offset, byte,
-                      static_cast<unsigned char>((caseless_ && IsLowerLetter(byte)) ? 0x20 : 0)};
-  };
-  first_ = filterAt(firstOffset);
-  second_ = filterAt(secondOffset);
+  defaultPlan_ = {firstOffset, secondOffset};
+  for (size_t i = 0; i < needle_.size(); ++i) filters_.push_back(FilterAt(i));
+  for (unsigned char byte : needle_) {
+    if (caseless_ && IsLowerLetter(byte)) {
+      positions_.push_back({static_cast<unsigned char>(byte - 32), byte});
+    } else {
+      positions_.push_back({byte});
+    }
+  }
 }
 
-size_t SubstringFinder::Find(const char* haystack, size_t length, size_t from) const {
+FilterByte SubstringFinder::FilterAt(size_t offset) const {
+  const auto byte = static_cast<unsigned char>(needle_[offset]);
+  return FilterByte{offset, byte,
+                    static_cast<unsigned char>((caseless_ && IsLowerLetter(byte)) ? 0x20 : 0)};
+}
+
+size_t SubstringFinder::Find(const FilterPlan& plan, const char* haystack, size_t length,
+                             size_t from, FilterTally& tally) const {
   const size_t size = needle_.size();
   if (size > length || from > length - size) return npos;
   const size_t lastCandidate = length - size;
 
   if (size == 1 && !caseless_) {
-    const void* at = std::memchr(haystack + from, first_.byte, length - from);
+    const void* at = std::memchr(haystack + from, needle_[0], length - from);
     return at ? static_cast<const char*>(at) - haystack : npos;
   }
 
   static_assert(npos == filter::kNone);
-  return filter::FindVerified(ByteTest{needle_, caseless_, first_, second_}, haystack, from,
-                              lastCandidate);
+  const ByteTest test{needle_, caseless_, filters_[plan.first], filters_[plan.second]};
+  const size_t found = filter::FindVerified(test, haystack, from, lastCandidate);
+  tally.candidates += test.verified - (found != npos ? 1 : 0);
+  return found;
 }
 
 }  // namespace korvane

@@ -1,9 +1,14 @@
 // Finds a byte string in a buffer. It filters candidate positions on two of
-// the needle's rarest bytes, many positions at a time, and compares only there.
+// the needle's bytes, many positions at a time, and compares only there: by
+// default two that are rare in ordinary text, or those of a plan that fits the
+// text being searched (see FilterPlan.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "engine/find/FilterPlan.h"
 
 namespace korvane {
 
@@ -11,7 +16,7 @@ namespace korvane {
 // common. Only the order matters; it picks the bytes to filter on.
 int ByteCommonness(unsigned char byte);
 
-class SubstringFinder {
+class SubstringFinder : public PlannedFinder<SubstringFinder> {
  public:
   // With `asciiCaseless`, the needle must be lower-case already, and A-Z in the
   // buffer match a-z in the needle.
@@ -19,7 +24,11 @@ class SubstringFinder {
 
   // The first position at or after `from` where the whole needle occurs in
   // [haystack, haystack + length), or npos. The needle must not be empty.
-  size_t Find(const char* haystack, size_t length, size_t from) const;
+  using PlannedFinder::Find;
+  // The same with the filter positions of `plan`; adds the candidates that
+  // the filter let through and that did not hold the needle to `tally`.
+  size_t Find(const FilterPlan& plan, const char* haystack, size_t length, size_t from,
+              FilterTally& tally) const;
 
   static constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -33,7 +42,8 @@ class SubstringFinder {
  private:
   std::string needle_;
   bool caseless_;
-  FilterByte first_, second_;  // two of the needle's rarest bytes
+  FilterByte FilterAt(size_t offset) const;
+  std::vector<FilterByte> filters_;  // for each offset of the needle
 };
 
 }  // namespace korvane

@@ -243,8 +243,12 @@ int64_t CountPieces(const char* text, size_t length) {
 }
 
 const char* PieceEnd(const char* piece, const char* end) {
+  return PieceEndFrom(piece, piece, end);
+}
+
+const char* PieceEndFrom(const char* piece, const char* from, const char* end) {
   const size_t limit = std::min<size_t>(end - piece, kMaxPieceLength);
-  const char* lineFeed = static_cast<const char*>(std::memchr(piece, '\n', limit));
+  const char* lineFeed = static_cast<const char*>(std::memchr(from, '\n', piece + limit - from));
   if (lineFeed) return lineFeed + 1;
   // A kept CR at the limit takes no room, so its LF still fits.
   if (limit == kMaxPieceLength && piece[limit - 1] == '\r') return piece + limit + 1;

@@ -28,6 +28,9 @@ int64_t CountPieces(const char* text, size_t length);
 // The end of the piece that starts at `piece`, in a text that ends at `end`
 // (a piece boundary or the end of the text).
 const char* PieceEnd(const char* piece, const char* end);
+// The same for a piece known to hold no line feed before `from` (at most
+// kMaxPieceLength - 1 bytes after `piece`): the search for it starts there.
+const char* PieceEndFrom(const char* piece, const char* from, const char* end);
 
 // The end of the last complete piece in [text, text + length), `text` being the
 // start of a piece: the bytes after it may still grow into a longer piece.

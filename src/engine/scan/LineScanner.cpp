@@ -8,14 +8,20 @@
 #include "engine/texts/ByteText.h"
 
 namespace korvane {
-LineScanner::LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize)
-    : fileSystem_(fileSystem), matcher_(matcher), blockSize_(blockSize == 0 ? 1 : blockSize) {}
+LineScanner::LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize,
+                         const AdaptiveFilter::Rule& filterRule)
+    : fileSystem_(fileSystem),
+      matcher_(matcher),
+      filter_(matcher_, filterRule),
+      blockSize_(blockSize == 0 ? 1 : blockSize) {}
 
 LineScanner::LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
-                         const CaseFolding& folding, size_t blockSize)
+                         const CaseFolding& folding, size_t blockSize,
+                         const AdaptiveFilter::Rule& filterRule)
     : fileSystem_(fileSystem),
       ownMatcher_(std::make_unique<Matcher>(searchText, caseSensitive, folding)),
       matcher_(*ownMatcher_),
+      filter_(matcher_, filterRule),
       blockSize_(blockSize == 0 ? 1 : blockSize) {}
 
 void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
@@ -37,12 +43,12 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
     if (endOfText) {
       // After a failed read, the unfinished piece is dropped.
       ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.get(), length) : length, piecesBefore, path,
-                 sink);
+                 sink, false);
       sink.EndOfBlock();
       return;
     }
     const size_t complete = EndOfCompletePieces(buffer_.get(), length);
-    ScanRegion(complete, piecesBefore, path, sink);
+    ScanRegion(complete, piecesBefore, path, sink, true);
     sink.EndOfBlock();
     carried = length - complete;
     std::memmove(buffer_.get(), buffer_.get() + complete, carried);
@@ -50,7 +56,7 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
 }
 
 void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path,
-                             HitSink& sink) {
+                             HitSink& sink, bool textGoesOn) {
   if (length == 0) return;
   if (matcher_.MatchesEveryPiece()) return ReportEveryPiece(length, piecesBefore, path, sink);
 
@@ -59,17 +65,20 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   // the start of a piece.
   size_t counted = 0;
   size_t from = 0;
+  filter_.BeforeText(text, length);
   for (;;) {
-    const size_t at = matcher_.Find(text, length, from);
+    const size_t at = matcher_.Find(filter_.Plan(), text, length, from, filter_.Tally());
     if (at == Matcher::npos) break;
 
     const char* lastLineFeed = FindLastByte(text + counted, at - counted, '\n');
     const size_t lineStart = lastLineFeed ? lastLineFeed + 1 - text : counted;
-    piecesBefore += CountPieces(text + counted, lineStart - counted);
+    // Where rows come thick, the line after a row is often the next row's.
+    if (lineStart != counted) piecesBefore += CountPieces(text + counted, lineStart - counted);
     // Within a line, pieces follow each other every kMaxPieceLength bytes.
     const size_t pieceInLine = (at - lineStart) / kMaxPieceLength;
     const size_t pieceStart = lineStart + pieceInLine * kMaxPieceLength;
-    const size_t pieceEnd = PieceEnd(text + pieceStart, text + length) - text;
+    // The line holds no line feed before the place.
+    const size_t pieceEnd = PieceEndFrom(text + pieceStart, text + at, text + length) - text;
     piecesBefore += static_cast<int64_t>(pieceInLine);
     counted = pieceStart;
 
@@ -84,7 +93,11 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
     ++piecesBefore;
     counted = from = pieceEnd;
   }
-  piecesBefore += CountPieces(text + counted, length - counted);
+  // The pieces after the last row found are counted only for the rows of the
+  // text to come: in the file's last region (in most files the only one)
+  // nobody needs them.
+  if (textGoesOn) piecesBefore += CountPieces(text + counted, length - counted);
+  filter_.AfterText(text, length);
 }
 
 void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,

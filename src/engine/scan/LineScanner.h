@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/codepage/CaseFolding.h"
+#include "engine/find/AdaptiveFilter.h"
 #include "engine/find/Matcher.h"
 #include "engine/folders/FileSystem.h"
 #include "engine/hits/HitSink.h"
@@ -22,11 +23,13 @@ class LineScanner {
   static constexpr size_t kDefaultBlockSize = 256 * 1024;
 
   // Asks `matcher`, which may be shared with other scanners and must outlive
-  // this one.
-  LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize = kDefaultBlockSize);
+  // this one. The scanner's filter plan fits the text it reads, by `filterRule`.
+  LineScanner(FileSystem& fileSystem, const Matcher& matcher, size_t blockSize = kDefaultBlockSize,
+              const AdaptiveFilter::Rule& filterRule = {});
   // With a matcher of its own, for a scan of a few files.
   LineScanner(FileSystem& fileSystem, std::string_view searchText, bool caseSensitive,
-              const CaseFolding& folding, size_t blockSize = kDefaultBlockSize);
+              const CaseFolding& folding, size_t blockSize = kDefaultBlockSize,
+              const AdaptiveFilter::Rule& filterRule = {});
 
   // Reports the file's matching pieces to `sink`, and tells it the end of
   // every block searched, the last one included. A file that cannot be opened
@@ -37,8 +40,9 @@ class LineScanner {
  private:
   // Searches [0, length) of the buffer, which starts at a piece start and ends
   // at a piece boundary. `piecesBefore` counts the file's pieces before it and
-  // is advanced past the region.
-  void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink);
+  // is advanced past the region when the text goes on after it.
+  void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink,
+                  bool textGoesOn);
   void ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
                         HitSink& sink);
   void Report(const char* piece, size_t pieceLength, int64_t number, const std::string& path,
@@ -47,7 +51,8 @@ class LineScanner {
   FileSystem& fileSystem_;
   const std::unique_ptr<const Matcher> ownMatcher_;  // when not shared
   const Matcher& matcher_;
-  std::string folded_;  // the matcher's room for folding
+  AdaptiveFilter filter_;  // kept from file to file: text read before tells of text to come
+  std::string folded_;     // the matcher's room for folding
   const size_t blockSize_;
   size_t BufferSize() const { return blockSize_ + kMaxPieceLength; }
   std::unique_ptr<char[]> buffer_;
