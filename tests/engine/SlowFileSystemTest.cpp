@@ -181,11 +181,10 @@ class ListingCounter final : public ForwardingFileSystem {
   std::map<std::string, int> listings_;
 };
 
-// Where many more files in flight than scanning threads pay (every call
-// waits 3 ms, and calls run in parallel), folders are listed ahead of the walk
-// (each at most once more than the walk lists it); with as many files in
-// flight as threads, none is. The rows are the plain walk's.
-TEST(SlowFileSystem, FoldersAreListedAheadOnlyWhereManyFilesInFlightPay) {
+// Folders are listed ahead of the walk, which takes those listings in place
+// of its own: every folder is listed once, with many files in flight or few
+// (every call waits 3 ms). The rows are the plain walk's.
+TEST(SlowFileSystem, FoldersAreListedAheadAndOnceEach) {
   test::TempFolder root;
   for (int f = 0; f < 1200; ++f) {
     root.WriteFile("d" + std::to_string(f / 100) + "/e" + std::to_string(f / 25 % 4) + "/f" +
@@ -210,7 +209,7 @@ TEST(SlowFileSystem, FoldersAreListedAheadOnlyWhereManyFilesInFlightPay) {
     EXPECT_EQ(listings.size(), 61u) << "fixed " << fixed;  // the start, 12 and 48 below
     int most = 0;
     for (const auto& [pattern, times] : listings) most = std::max(most, times);
-    EXPECT_EQ(most, fixed ? 1 : 2) << "fixed " << fixed;
+    EXPECT_EQ(most, 1) << "fixed " << fixed;
   }
 }
 
