@@ -145,6 +145,16 @@ void Plain(MemoryTree& tree) {
   MemoryTree::AddFile(tree.Root(), "last.txt", "x");
 }
 
+// Wide enough for many listing threads at once.
+void Wide(MemoryTree& tree) {
+  for (int a = 0; a < 40; ++a) {
+    MemoryTree::Node& top = MemoryTree::AddFolder(tree.Root(), "w" + std::to_string(a));
+    for (int b = 0; b < 3; ++b) {
+      MemoryTree::AddFile(MemoryTree::AddFolder(top, "v" + std::to_string(b)), "f.txt", "x");
+    }
+  }
+}
+
 // A linked folder (its subtree walked through the link, and where it is), a
 // link back to an ancestor and one to the folder itself (neither entered), a
 // link below a link.
@@ -205,6 +215,7 @@ void ThrowingListing(MemoryTree& tree) {
 const TreeCase kTrees[] = {
     {"plain", Plain, "*.txt"},
     {"plain, every name", Plain, "*.*"},
+    {"wide", Wide, "*.txt"},
     {"links", Links, "*.txt"},
     {"hidden and system", HiddenAndSystem, "*.txt"},
     {"listing faults", ListingFaults, "*.*"},
@@ -225,6 +236,9 @@ TEST(FoldersListedAhead, TheWalkReachesWhatItReachesAloneWithTheSameCallsAtEvery
         SCOPED_TRACE(std::string(tree.name) + ", threads " + std::to_string(threads) + ", bound " +
                      std::to_string(bound));
         CallLog log(files);
+        // Listings that take a while, as on a disk: the walk waits for
+        // them, and more listing threads start.
+        log.onList = [](const std::string&) { std::this_thread::sleep_for(100us); };
         WalkRecord ahead;
         {
           FoldersListedAhead listed(log, MemoryTree::RootPath(), tree.mask,

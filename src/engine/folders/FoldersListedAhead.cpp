@@ -1,6 +1,7 @@
 #include "engine/folders/FoldersListedAhead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -138,17 +139,7 @@ std::unique_ptr<DirectoryEnumeration> FoldersListedAhead::Enumerate(const std::s
     lock.unlock();
     return Inner().Enumerate(pattern);
   }
-  if (folder->state == Folder::State::Known) {
-    folder->state = Folder::State::Listing;
-    --notListed_;
-    lock.unlock();
-    List(*folder);
-    lock.lock();
-    Listed(*folder);
-  }
-  walkWaits_ = true;
-  listed_.wait(lock, [&] { return folder->state == Folder::State::Listed; });
-  walkWaits_ = false;
+  if (folder->state != Folder::State::Listed) WaitForListing(*folder, lock);
   if (!folder->FilesServed) {
     // Reached: its listing no longer counts as ahead of the walk.
     folder->FilesServed = true;
@@ -164,6 +155,34 @@ std::unique_ptr<DirectoryEnumeration> FoldersListedAhead::Enumerate(const std::s
   next_ = NextInWalkOrder(folder);
   lock.unlock();
   return Serve(std::move(folder->Subfolders), folder);
+}
+
+void FoldersListedAhead::WaitForListing(Folder& folder, std::unique_lock<std::mutex>& lock) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!walkStarted_) walkStarted_ = now;
+  const bool nobodyTookIt = folder.state == Folder::State::Known;
+  if (nobodyTookIt) {
+    folder.state = Folder::State::Listing;
+    --notListed_;
+  }
+  // A walk that spends most of its time waiting for listings, while every
+  // listing thread is busy, gains by one more; a walk that mostly hands on
+  // files (a warm tree: listing is quick next to it) keeps the threads it
+  // has, which would otherwise take turns with the scan and with each other.
+  if (idle_ == 0 && wanted_ < ahead_.Threads && 2 * waited_ >= now - *walkStarted_) {
+    ++wanted_;
+    WakeListers();
+  }
+  if (nobodyTookIt) {
+    lock.unlock();
+    List(folder);
+    lock.lock();
+    Listed(folder);
+  }
+  walkWaits_ = true;
+  listed_.wait(lock, [&] { return folder.state == Folder::State::Listed; });
+  walkWaits_ = false;
+  waited_ += std::chrono::steady_clock::now() - now;
 }
 
 std::unique_ptr<DirectoryEnumeration> FoldersListedAhead::Serve(PassListing&& listing,
@@ -259,7 +278,7 @@ void FoldersListedAhead::WakeListers() {
   if (ended_ || failed_ || listedAhead_ >= ahead_.Folders) return;
   const size_t work = std::min<size_t>(notListed_, ahead_.Folders - listedAhead_);
   for (size_t woken = 0; woken < std::min<size_t>(work, idle_); ++woken) work_.notify_one();
-  while (idle_ < work && started_ < ahead_.Threads) {
+  while (idle_ < work && started_ < wanted_) {
     try {
       threads_.Start([this] { ListAhead(); });
     } catch (const std::system_error&) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,8 @@ class FoldersListedAhead final : public ForwardingFileSystem {
   Folder* FirstNotListed() const;
   void Listed(Folder& folder);
   void WakeListers();
+  // The walk's: lists its next folder or waits for the thread that does.
+  void WaitForListing(Folder& folder, std::unique_lock<std::mutex>& lock);
   std::unique_ptr<DirectoryEnumeration> Serve(PassListing&& listing, Folder* level);
   void LevelEnded(Folder& level, bool atItsEnd);
 
@@ -87,6 +90,11 @@ class FoldersListedAhead final : public ForwardingFileSystem {
   unsigned listedAhead_ = 0;        // folders a thread has taken that the walk has not walked
   unsigned idle_ = 0;               // threads waiting for work, or starting
   unsigned started_ = 0;
+  unsigned wanted_ = 0;  // threads to start as there is work: more as the walk waits
+  // When the walk first asked for a listing, and how long it has waited for
+  // listings since (its own included).
+  std::optional<std::chrono::steady_clock::time_point> walkStarted_;
+  std::chrono::steady_clock::duration waited_{};
   bool walkWaits_ = false;
   bool failed_ = false;  // a listing met an error the walk ends with
   bool ended_ = false;   // listing ahead is over: everything goes to the inner file system
