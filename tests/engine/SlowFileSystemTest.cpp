@@ -110,9 +110,8 @@ TEST(SlowFileSystem, AServerThatSerialisesGivesThePlainWalksRows) {
 
 // With a fixed number in flight above the scanning threads, while every
 // call takes a millisecond: more calls are in flight than the scanning
-// threads and the walker make, and never more than the files, the walker and
-// (with more than twice as many files in flight as threads) the folders
-// listed ahead.
+// threads and the walker make, and never more than the files and the walker
+// (the folder has no subfolder to list ahead).
 TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
   test::TempFolder root;
   for (int f = 0; f < 80; ++f) root.WriteFile("f" + std::to_string(f) + ".txt", "hit\n");
@@ -155,8 +154,10 @@ TEST(SlowFileSystem, TheDefaultClimbsWhereCallsRunInParallel) {
         // Without the climb, two scanning threads and the walker would make
         // three calls at once at most.
         EXPECT_GE(slow.MostCallsAtOnce(), 8);
-        // The files, the walker and the folders listed ahead.
-        EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 2);
+        // The files, the walker and the threads that list folders ahead of
+        // it (as many as scan).
+        EXPECT_LE(slow.MostCallsAtOnce(),
+                  static_cast<int>(kMostFilesInFlight + 1 + ListingThreads(2, config.limits)));
       });
 }
 

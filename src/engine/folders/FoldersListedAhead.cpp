@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "engine/folders/FolderWalk.h"
@@ -281,8 +280,10 @@ void FoldersListedAhead::WakeListers() {
   while (idle_ < work && started_ < wanted_) {
     try {
       threads_.Start([this] { ListAhead(); });
-    } catch (const std::system_error&) {
-      return;  // the threads there are, or the walk itself, list the rest
+    } catch (...) {
+      // No thread now (the system's limit, memory): the threads there are,
+      // or the walk itself, list the rest. Nothing may leave a listing thread.
+      return;
     }
     ++started_;
     ++idle_;
