@@ -15,8 +15,9 @@
 // huge folder counts as one). An error met by a listing waits for the walk to
 // reach it, where the walk would have met it itself.
 //
-// The walk's calls come from one thread; Stop from any. The threads are
-// started as there is work for them, and joined by the destructor.
+// The walk's calls come from one thread; Stop and Join from any. The threads
+// are started as there is work for them, and joined by Join or at the latest
+// by the destructor.
 #pragma once
 
 #include <atomic>
@@ -54,6 +55,8 @@ class FoldersListedAhead final : public ForwardingFileSystem {
   // No listing starts after this, every listing served ends at its next
   // entry, and the walk's further calls go to the inner file system.
   void Stop();
+  // After Stop: returns once every listing thread has ended.
+  void Join() { threads_.JoinAll(); }
 
   // A folder of the walk's tree, known once its parent is listed (inside only).
   struct Folder;

@@ -118,6 +118,7 @@ void OrderedSearch::Abandon() {
   }
   listedAhead_.Stop();
   handOff_.WakeAll();
+  listedAhead_.Join();
 }
 
 void OrderedSearch::StartWorker() {
