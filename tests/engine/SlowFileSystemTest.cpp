@@ -161,30 +161,46 @@ TEST(SlowFileSystem, TheDefaultClimbsWhereCallsRunInParallel) {
       });
 }
 
-// Counts the full listings ("*.*") of every folder.
+// Counts the full listings ("*.*") of every folder, and the most listings
+// asked for at the same time.
 class ListingCounter final : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-    if (pattern.ends_with("\\*.*")) {
+    {
       std::lock_guard<std::mutex> lock(mutex_);
-      ++listings_[pattern];
+      if (pattern.ends_with("\\*.*")) ++listings_[pattern];
+      mostAtOnce_ = std::max(mostAtOnce_, ++atOnce_);
     }
+    struct Done {
+      ~Done() {
+        std::lock_guard<std::mutex> lock(counter.mutex_);
+        --counter.atOnce_;
+      }
+      ListingCounter& counter;
+    } done{*this};
     return Inner().Enumerate(pattern);
   }
   std::map<std::string, int> Listings() {
     std::lock_guard<std::mutex> lock(mutex_);
     return listings_;
   }
+  int MostAtOnce() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mostAtOnce_;
+  }
 
  private:
   std::mutex mutex_;
   std::map<std::string, int> listings_;
+  int atOnce_ = 0;
+  int mostAtOnce_ = 0;
 };
 
 // Folders are listed ahead of the walk, which takes those listings in place
 // of its own: every folder is listed once, with many files in flight or few
-// (every call waits 3 ms). The rows are the plain walk's.
+// (every call waits 3 ms), and where the walk waits for listings, several
+// are made at once. The rows are the plain walk's.
 TEST(SlowFileSystem, FoldersAreListedAheadAndOnceEach) {
   test::TempFolder root;
   for (int f = 0; f < 1200; ++f) {
@@ -200,10 +216,10 @@ TEST(SlowFileSystem, FoldersAreListedAheadAndOnceEach) {
     SearchLimits limits;
     limits.FixedFilesInFlight = fixed;
     if (fixed) limits.FilesInFlight = 2;
-    ListingCounter counted(*real);
-    DelayingFileSystem slow(counted, std::chrono::milliseconds(3));
+    DelayingFileSystem slow(*real, std::chrono::milliseconds(3));
+    ListingCounter counted(slow);
     RecordingSink sink;
-    FolderSearch search(slow, inputs, AnsiCaseFolding(), 2, limits);
+    FolderSearch search(counted, inputs, AnsiCaseFolding(), 2, limits);
     EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
     EXPECT_EQ(sink.rows, reference) << "fixed " << fixed;
     const std::map<std::string, int> listings = counted.Listings();
@@ -211,6 +227,7 @@ TEST(SlowFileSystem, FoldersAreListedAheadAndOnceEach) {
     int most = 0;
     for (const auto& [pattern, times] : listings) most = std::max(most, times);
     EXPECT_EQ(most, 1) << "fixed " << fixed;
+    EXPECT_GE(counted.MostAtOnce(), 2) << "fixed " << fixed;
   }
 }
 
