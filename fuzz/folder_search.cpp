@@ -224,6 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.ChunkBytes = in.ConsumeIntegralInRange<size_t>(1, 2048);
   limits.FilesInFlight = in.ConsumeIntegralInRange<unsigned>(1, korvane::kMostFilesInFlight);
   limits.FixedFilesInFlight = in.ConsumeBool();
+  limits.ListingThreads = in.ConsumeIntegralInRange<unsigned>(1, 16);
+  limits.FoldersAhead = in.ConsumeIntegralInRange<unsigned>(1, 8);
   const size_t never = static_cast<size_t>(-1);
   size_t stopAtRow = never, stopAtOpen = never;
   switch (in.ConsumeIntegralInRange<int>(0, 3)) {

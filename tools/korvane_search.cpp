@@ -1,13 +1,16 @@
 // The search on the command line, as the benchmarks run it: walks a folder
 // like the program does and writes every hit as "path:line:text".
 //
-//   korvane-search [-i] [-r] [-j N] [--in-flight N] [--delay-us N] TEXT FOLDER
+//   korvane-search [-i] [-r] [-j N] [--in-flight N] [--listing-threads N]
+//                  [--delay-us N] TEXT FOLDER
 //
 // -i ignores letter case, -r includes subfolders, -j sets the number of
 // threads that scan (1 to 8; 1 runs the walk and the scan on one thread; by
 // default one per hardware thread). The rows are the same for every -j.
 // --in-flight fixes how many files are open and being read at once (by default
 // the engine measures what pays off, up to 64).
+// --listing-threads sets how many threads list folders ahead of the walk (by
+// default as many as scan).
 // --delay-us makes every listing, open and read wait that many microseconds
 // first, as a network folder does. Hits
 // go to stdout and nothing else does; the output is gathered in a large buffer so that writing
@@ -97,7 +100,8 @@ class BufferedHitWriter final : public korvane::HitSink {
 
 int Usage() {
   std::fputs(
-      "usage: korvane-search [-i] [-r] [-j N] [--in-flight N] [--delay-us N] TEXT FOLDER\n"
+      "usage: korvane-search [-i] [-r] [-j N] [--in-flight N] [--listing-threads N] [--delay-us N]"
+      " TEXT FOLDER\n"
 #if !defined(_WIN32)
       "environment: KORVANE_CODE_PAGE=932 ignores case as a Japanese Windows system does\n"
 #endif
@@ -129,10 +133,12 @@ int main(int argc, char** argv) {
       ++arg;
       break;
     }
-    if (option == "--delay-us" || option == "--in-flight") {
+    if (option == "--delay-us" || option == "--in-flight" || option == "--listing-threads") {
       if (++arg >= argc) return Usage();
       const std::string_view count = argv[arg];
-      unsigned& value = option == "--delay-us" ? delay : limits.FilesInFlight;
+      unsigned& value = option == "--delay-us"    ? delay
+                        : option == "--in-flight" ? limits.FilesInFlight
+                                                  : limits.ListingThreads;
       const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), value);
       if (ec != std::errc() || end != count.data() + count.size()) return Usage();
       if (option == "--in-flight") {

@@ -110,9 +110,8 @@ TEST(SlowFileSystem, AServerThatSerialisesGivesThePlainWalksRows) {
 
 // With a fixed number in flight above the scanning threads, while every
 // call takes a millisecond: more calls are in flight than the scanning
-// threads and the walker make, and never more than the files, the walker and
-// (with more than twice as many files in flight as threads) the folders
-// listed ahead.
+// threads and the walker make, and never more than the files and the walker
+// (the folder has no subfolder to list ahead).
 TEST(SlowFileSystem, FilesInFlightOutnumberTheScanningThreads) {
   test::TempFolder root;
   for (int f = 0; f < 80; ++f) root.WriteFile("f" + std::to_string(f) + ".txt", "hit\n");
@@ -155,37 +154,54 @@ TEST(SlowFileSystem, TheDefaultClimbsWhereCallsRunInParallel) {
         // Without the climb, two scanning threads and the walker would make
         // three calls at once at most.
         EXPECT_GE(slow.MostCallsAtOnce(), 8);
-        // The files, the walker and the folders listed ahead.
-        EXPECT_LE(slow.MostCallsAtOnce(), static_cast<int>(kMostFilesInFlight) + 2);
+        // The files, the walker and the threads that list folders ahead of
+        // it (as many as scan).
+        EXPECT_LE(slow.MostCallsAtOnce(),
+                  static_cast<int>(kMostFilesInFlight + 1 + ListingThreads(2, config.limits)));
       });
 }
 
-// Counts the full listings ("*.*") of every folder.
+// Counts the full listings ("*.*") of every folder, and the most listings
+// asked for at the same time.
 class ListingCounter final : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-    if (pattern.ends_with("\\*.*")) {
+    {
       std::lock_guard<std::mutex> lock(mutex_);
-      ++listings_[pattern];
+      if (pattern.ends_with("\\*.*")) ++listings_[pattern];
+      mostAtOnce_ = std::max(mostAtOnce_, ++atOnce_);
     }
+    struct Done {
+      ~Done() {
+        std::lock_guard<std::mutex> lock(counter.mutex_);
+        --counter.atOnce_;
+      }
+      ListingCounter& counter;
+    } done{*this};
     return Inner().Enumerate(pattern);
   }
   std::map<std::string, int> Listings() {
     std::lock_guard<std::mutex> lock(mutex_);
     return listings_;
   }
+  int MostAtOnce() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mostAtOnce_;
+  }
 
  private:
   std::mutex mutex_;
   std::map<std::string, int> listings_;
+  int atOnce_ = 0;
+  int mostAtOnce_ = 0;
 };
 
-// Where many more files in flight than scanning threads pay (every call
-// waits 3 ms, and calls run in parallel), folders are listed ahead of the walk
-// (each at most once more than the walk lists it); with as many files in
-// flight as threads, none is. The rows are the plain walk's.
-TEST(SlowFileSystem, FoldersAreListedAheadOnlyWhereManyFilesInFlightPay) {
+// Folders are listed ahead of the walk, which takes those listings in place
+// of its own: every folder is listed once, with many files in flight or few
+// (every call waits 3 ms), and where the walk waits for listings, several
+// are made at once. The rows are the plain walk's.
+TEST(SlowFileSystem, FoldersAreListedAheadAndOnceEach) {
   test::TempFolder root;
   for (int f = 0; f < 1200; ++f) {
     root.WriteFile("d" + std::to_string(f / 100) + "/e" + std::to_string(f / 25 % 4) + "/f" +
@@ -200,17 +216,18 @@ TEST(SlowFileSystem, FoldersAreListedAheadOnlyWhereManyFilesInFlightPay) {
     SearchLimits limits;
     limits.FixedFilesInFlight = fixed;
     if (fixed) limits.FilesInFlight = 2;
-    ListingCounter counted(*real);
-    DelayingFileSystem slow(counted, std::chrono::milliseconds(3));
+    DelayingFileSystem slow(*real, std::chrono::milliseconds(3));
+    ListingCounter counted(slow);
     RecordingSink sink;
-    FolderSearch search(slow, inputs, AnsiCaseFolding(), 2, limits);
+    FolderSearch search(counted, inputs, AnsiCaseFolding(), 2, limits);
     EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
     EXPECT_EQ(sink.rows, reference) << "fixed " << fixed;
     const std::map<std::string, int> listings = counted.Listings();
     EXPECT_EQ(listings.size(), 61u) << "fixed " << fixed;  // the start, 12 and 48 below
     int most = 0;
     for (const auto& [pattern, times] : listings) most = std::max(most, times);
-    EXPECT_EQ(most, fixed ? 1 : 2) << "fixed " << fixed;
+    EXPECT_EQ(most, 1) << "fixed " << fixed;
+    EXPECT_GE(counted.MostAtOnce(), 2) << "fixed " << fixed;
   }
 }
 

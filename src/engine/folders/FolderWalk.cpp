@@ -7,13 +7,6 @@
 namespace korvane {
 namespace {
 
-// Entries sharing a bit with these are skipped: hidden, system, volume label,
-// directory, less the attributes a pass asks for.
-constexpr uint32_t kFilterableAttributes =
-    kAttributeHidden | kAttributeSystem | kAttributeVolumeLabel | kAttributeDirectory;
-constexpr uint32_t kFilePassExcludes = kFilterableAttributes;
-constexpr uint32_t kSubfolderPassExcludes = kFilterableAttributes & ~kAttributeDirectory;
-
 // An enumeration that delivers only the entries passing an attribute filter.
 class FilteredEnumeration {
  public:

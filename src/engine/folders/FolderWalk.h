@@ -4,11 +4,20 @@
 // entered: the walk always ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/folders/FileSystem.h"
 
 namespace korvane {
+
+// Entries sharing a bit with these are skipped by a pass of a folder's
+// listing: hidden, system, volume label, directory, less the attributes the
+// pass asks for (the file pass nothing, the subfolder pass directories).
+constexpr uint32_t kFilterableAttributes =
+    kAttributeHidden | kAttributeSystem | kAttributeVolumeLabel | kAttributeDirectory;
+constexpr uint32_t kFilePassExcludes = kFilterableAttributes;
+constexpr uint32_t kSubfolderPassExcludes = kFilterableAttributes & ~kAttributeDirectory;
 
 // True for an entry of a folder's listing that the walk enters: a folder,
 // neither hidden, system nor a volume label, whose name does not start with

@@ -83,7 +83,8 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       inFlight_(threads, std::clamp(limits.FilesInFlight, 1u, kMostFilesInFlight),
                 limits.FixedFilesInFlight),
       threads_(inFlight_.Most() + 2),
-      readAhead_(files_) {}
+      listedAhead_(files_, inputs.StartFolder, inputs.Mask,
+                   ListingAhead{ListingThreads(threads, limits), limits.FoldersAhead}) {}
 
 SearchEnd OrderedSearch::Run(HitSink& sink) {
   {
@@ -115,8 +116,9 @@ void OrderedSearch::Abandon() {
     inFlight_.CloseTurns();
     jobReady_.notify_all();
   }
-  readAhead_.Stop();
+  listedAhead_.Stop();
   handOff_.WakeAll();
+  listedAhead_.Join();
 }
 
 void OrderedSearch::StartWorker() {
@@ -142,38 +144,25 @@ void OrderedSearch::StartWorkersAsNeeded() {
   }
 }
 
-void OrderedSearch::FollowFoldersAhead() {
-  if (!inputs_.IncludeSubfolders || walkDone_ || stopping_.Requested()) return;
-  const unsigned ahead = inFlight_.FoldersAhead();
-  if (ahead == foldersAhead_) return;
-  foldersAhead_ = ahead;
-  readAhead_.Allow(ahead);
-  if (ahead == 0 || readAheadStarted_) return;
-  try {
-    threads_.Start([this] { readAhead_.Run(inputs_.StartFolder); });
-    readAheadStarted_ = true;
-  } catch (const std::system_error&) {
-    // The walk lists every folder itself.
-  }
-}
-
 void OrderedSearch::Walk() {
   struct Visitor final : WalkVisitor {
     explicit Visitor(OrderedSearch& search) : search(search) {}
     void SearchFile(const std::string& path) override { search.Enqueue(path, scanning); }
-    void EnteringFolder() override { search.readAhead_.WalkEntered(); }
     OrderedSearch& search;
     std::optional<Scanning> scanning;  // made when the walker first scans a file
   } visitor(*this);
 
   std::exception_ptr error;
   try {
-    FolderWalk(files_, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
+    // Without subfolders there is nothing to list ahead.
+    FileSystem& walked =
+        inputs_.IncludeSubfolders ? static_cast<FileSystem&>(listedAhead_) : files_;
+    FolderWalk(walked, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
   } catch (const Abandoned&) {
   } catch (...) {
     error = std::current_exception();
   }
-  readAhead_.Stop();  // nothing it lists now is of use
+  listedAhead_.Stop();  // nothing it lists now is of use
   handOff_.EndWalk(error);
   std::lock_guard<std::mutex> lock(mutex_);
   walkDone_ = true;
@@ -235,7 +224,6 @@ bool OrderedSearch::ScanAndFinish(Scanning& scanning, File& file) {
       jobReady_.notify_all();
       StartWorkersAsNeeded();
     }
-    FollowFoldersAhead();
   }
   handOff_.Finish(file, error);
   return true;

@@ -7,8 +7,9 @@
 // ask, so a small search starts few threads. Where one file at a time does
 // best (a file server that answers one call at a time), the walker scans each
 // file itself: handing a file to another thread costs a wake-up, which there
-// goes through the same server. Where many files in flight pay, another thread
-// lists folders ahead of the walker (FolderReadAhead).
+// goes through the same server. Threads of their own list the folders ahead
+// of the walker, which takes their listings in place of its own
+// (FoldersListedAhead).
 #pragma once
 
 #include <condition_variable>
@@ -20,7 +21,7 @@
 #include "engine/find/Matcher.h"
 #include "engine/flight/FilesInFlight.h"
 #include "engine/folders/FileSystem.h"
-#include "engine/folders/FolderReadAhead.h"
+#include "engine/folders/FoldersListedAhead.h"
 #include "engine/hits/HitSink.h"
 #include "engine/search/OrderedHandOff.h"
 #include "engine/search/SearchTypes.h"
@@ -59,9 +60,6 @@ class OrderedSearch {
   // are waiting for one.
   void StartWorkersAsNeeded();
   void StartWorker();
-  // Under mutex_: lets the read-ahead of folders run as far as FilesInFlight
-  // says, and starts it the first time it may run.
-  void FollowFoldersAhead();
   // Hands the file on to the workers, or, while one file at a time does best
   // and none is open, scans it on the walker's own thread with `walkers`.
   void Enqueue(const std::string& path, std::optional<Scanning>& walkers);
@@ -87,10 +85,9 @@ class OrderedSearch {
   std::deque<File*> jobs_;            // files no worker has taken yet
   bool walkDone_ = false;
 
-  // Folders listed ahead of the walk, on a thread started when it may run.
-  FolderReadAhead readAhead_;
-  unsigned foldersAhead_ = 0;  // allowed now
-  bool readAheadStarted_ = false;
+  // The folders listed ahead of the walk: its file system where it enters
+  // subfolders.
+  FoldersListedAhead listedAhead_;
 };
 
 }  // namespace korvane

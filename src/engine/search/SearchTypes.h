@@ -33,7 +33,17 @@ struct SearchLimits {
   unsigned FilesInFlight = kMostFilesInFlight;
   // Keeps FilesInFlight files in flight, whatever they gain.
   bool FixedFilesInFlight = false;
+  // Threads that list folders ahead of the walk; 0: as many as scan.
+  unsigned ListingThreads = 0;
+  // The most folders listed ahead that the walk has not yet reached, each
+  // whole, whatever its number of entries.
+  unsigned FoldersAhead = 64;
 };
+
+// The listing threads a search of `threads` scanning threads starts at most.
+inline unsigned ListingThreads(unsigned threads, const SearchLimits& limits) {
+  return limits.ListingThreads != 0 ? limits.ListingThreads : threads;
+}
 
 enum class SearchEnd { Finished, Stopped };
 

@@ -1,0 +1,107 @@
+// The folders of a walk listed ahead of it on threads of their own, and
+// served to the walk in place of its own listings: a FolderWalk given this as
+// its file system makes no call of its own for a folder listed ahead, and
+// waits only where the listing of its next folder is not done yet.
+//
+// Each folder is listed as the walk lists it: its files with the mask, then
+// "*.*" for its subfolders, each pass with the walk's attribute filter. The
+// folders listed are those the walk enters, links included, with its rule
+// for a link back to a folder on the way down; the identities that rule asks
+// for are taken here and served to the walk as well, so the walk enters
+// exactly the folders listed. The threads take the folders in the walk's
+// order, the first one not yet listed first; the walk lists its next folder
+// itself when no thread has taken it. At most `Folders` folders listed by the
+// threads wait for the walk: memory is bounded in folders, not entries (a
+// huge folder counts as one). An error met by a listing waits for the walk to
+// reach it, where the walk would have met it itself.
+//
+// The walk's calls come from one thread; Stop and Join from any. The threads
+// are started as there is work for them, and joined by Join or at the latest
+// by the destructor.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/folders/FolderListing.h"
+#include "engine/folders/ForwardingFileSystem.h"
+#include "engine/threads/ThreadGroup.h"
+
+namespace korvane {
+
+struct ListingAhead {
+  unsigned Threads = 0;   // listing threads at most; with none the walk lists for itself
+  unsigned Folders = 64;  // folders listed by them and not yet walked, at most
+};
+
+class FoldersListedAhead final : public ForwardingFileSystem {
+ public:
+  // The walk starts at `start` (ending in a backslash) and enters subfolders.
+  FoldersListedAhead(FileSystem& inner, const std::string& start, const std::string& mask,
+                     const ListingAhead& ahead);
+  ~FoldersListedAhead() override;
+  FoldersListedAhead(const FoldersListedAhead&) = delete;
+  FoldersListedAhead& operator=(const FoldersListedAhead&) = delete;
+
+  std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override;
+  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override;
+
+  // No listing starts after this, every listing served ends at its next
+  // entry, and the walk's further calls go to the inner file system.
+  void Stop();
+  // After Stop: returns once every listing thread has ended.
+  void Join() { threads_.JoinAll(); }
+
+  // A folder of the walk's tree, known once its parent is listed (inside only).
+  struct Folder;
+
+ private:
+  class ServedListing;
+
+  void ListAhead();
+  void List(Folder& folder);
+  void AddSubfolders(Folder& folder);
+  bool IsOnTheWayDown(Folder& parent, const std::optional<FolderIdentity>& target);
+  std::optional<FolderIdentity> IdentityOf(Folder& folder);
+  // Under mutex_.
+  Folder* FirstNotListed() const;
+  void Listed(Folder& folder);
+  void WakeListers();
+  // The walk's: lists its next folder or waits for the thread that does.
+  void WaitForListing(Folder& folder, std::unique_lock<std::mutex>& lock);
+  std::unique_ptr<DirectoryEnumeration> Serve(PassListing&& listing, Folder* level);
+  void LevelEnded(Folder& level, bool atItsEnd);
+
+  const std::string mask_;
+  const ListingAhead ahead_;
+  std::unique_ptr<Folder> start_;
+  // The walk's own: the folders whose subfolder pass it is in, deepest last.
+  std::vector<Folder*> levels_;
+  std::atomic<bool> servingStopped_{false};
+
+  std::mutex mutex_;
+  std::condition_variable work_;    // listing threads: a folder to list and room, or the end
+  std::condition_variable listed_;  // the walk: its next folder listed
+  Folder* next_ = nullptr;          // the walk's next folder; null at the tree's end
+  size_t notListed_ = 0;            // folders known and taken by no one
+  unsigned listedAhead_ = 0;        // folders a thread has taken that the walk has not walked
+  unsigned idle_ = 0;               // threads waiting for work, or starting
+  unsigned started_ = 0;
+  unsigned wanted_ = 0;  // threads to start as there is work: more as the walk waits
+  // When the walk first asked for a listing, and how long it has waited for
+  // listings since (its own included).
+  std::optional<std::chrono::steady_clock::time_point> walkStarted_;
+  std::chrono::steady_clock::duration waited_{};
+  bool walkWaits_ = false;
+  bool failed_ = false;  // a listing met an error the walk ends with
+  bool ended_ = false;   // listing ahead is over: everything goes to the inner file system
+  ThreadGroup threads_;
+};
+
+}  // namespace korvane
