@@ -78,8 +78,8 @@ class CallLog final : public ForwardingFileSystem {
   std::vector<Call> calls_;
 };
 
-// What a walk did: the files it reached and its message points, in order,
-// and the error that ended it.
+// What a walk did: the files it reached, in order, and the error that ended
+// it.
 struct WalkRecord final : WalkVisitor {
   std::vector<std::string> events;
   std::string error;
@@ -88,7 +88,6 @@ struct WalkRecord final : WalkVisitor {
     events.push_back(path);
     if (onFile) onFile(path);
   }
-  void AfterSubfolderEntry() override { events.push_back("messages"); }
 };
 
 void WalkInto(WalkRecord& record, FileSystem& files, const std::string& mask) {
@@ -361,9 +360,7 @@ TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
       };
       WalkInto(walk, listed, "*.txt");
       EXPECT_EQ(walk.error, "");
-      EXPECT_EQ(std::count_if(walk.events.begin(), walk.events.end(),
-                              [](const std::string& event) { return event != "messages"; }),
-                4);  // last.txt, d0\f.txt, d0\e0\g0.txt, d0\e1\g1.txt
+      EXPECT_EQ(walk.events.size(), 4u);  // last.txt, d0\f.txt, d0\e0\g0.txt, d0\e1\g1.txt
     }
     EXPECT_EQ(files.openListings, 0);
     // Beneath the stop: only a listing a thread began at the moment of the
@@ -413,11 +410,7 @@ TEST(FoldersListedAhead, AFolderThatVanishesAfterItsListingIsWalkedAsListed) {
     FoldersListedAhead ahead(log, root.Path(), "*.txt", ListingAhead{2, 8});
     FolderWalk(ahead, true, walk).Walk(root.Path(), "*.txt");
   }
-  std::vector<std::string> files;
-  for (const std::string& event : walk.events) {
-    if (event != "messages") files.push_back(event);
-  }
-  EXPECT_EQ(files,
+  EXPECT_EQ(walk.events,
             (std::vector<std::string>{root.PathOf("a.txt"), root.PathOf("gone/b.txt"),
                                       root.PathOf("gone/sub/c.txt"), root.PathOf("keep/d.txt")}));
   // Each folder listed once, though it vanished in between.
