@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/search/FolderSearch.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void Walk(const std::string& folder, OnFile& onFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned threads = korvane::DefaultSearchThreads();
+  unsigned threads = korvane::DefaultSearchThreads(korvane::UsableProcessors());
   int arg = 1;
   if (arg + 1 < argc && std::string_view(argv[arg]) == "-j") {
     const std::string_view count = argv[arg + 1];

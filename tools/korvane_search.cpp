@@ -4,8 +4,8 @@
 //   korvane-search [-i] [-r] [-j N] [--in-flight N] [--delay-us N] TEXT FOLDER
 //
 // -i ignores letter case, -r includes subfolders, -j sets the number of
-// threads that scan (1 to 8; 1 runs the walk and the scan on one thread; by
-// default one per hardware thread). The rows are the same for every -j.
+// threads that scan (1 to 64; 1 runs the walk and the scan on one thread; by
+// default one per processor the process may run on). The rows are the same for every -j.
 // --in-flight fixes how many files are open and being read at once (by default
 // the engine measures what pays off, up to 64).
 // --delay-us makes every listing, open and read wait that many microseconds
@@ -119,7 +119,7 @@ const korvane::CaseFolding& Folding() {
 int main(int argc, char** argv) {
   bool ignoreCase = false;
   bool subfolders = false;
-  unsigned threads = korvane::DefaultSearchThreads();
+  unsigned threads = korvane::DefaultSearchThreads(korvane::UsableProcessors());
   unsigned delay = 0;  // microseconds
   korvane::SearchLimits limits;
   int arg = 1;

@@ -115,7 +115,7 @@ SearchEnd TForm1::SearchFolder(const std::string& folder, const std::string& mas
   const bool caseSensitive = CaseSenseCheck->Checked();
   BackgroundSearch& search = run_->MakeSearch(
       *files_, FolderSearchInputs{folder, mask, searchText, caseSensitive, SubDirCheck->Checked()},
-      AnsiCaseFolding(), DefaultSearchThreads());
+      AnsiCaseFolding(), DefaultSearchThreads(UsableProcessors()));
   MarkMatchesOf(searchText, caseSensitive);
   return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
 }

@@ -28,6 +28,10 @@ std::string CurrentDirectory();
 // ("C:\\"), which the system's lookup never finds as an entry.
 bool IsFolder(const std::string& path);
 
+// How many processors this process may run on now: those of its affinity
+// (which a user or a job may narrow), at least 1.
+unsigned UsableProcessors();
+
 // The files of the search history beside the executable.
 std::unique_ptr<HistoryFiles> CreateHistoryFiles();
 

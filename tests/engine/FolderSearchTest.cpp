@@ -87,6 +87,22 @@ void WriteMixedTree(const test::TempFolder& root) {
   root.WriteFile("d2/odd.txt", std::string(odd, sizeof odd - 1));
 }
 
+TEST(FolderSearch, DefaultThreadsAreTheUsableProcessorsWithinTheBounds) {
+  const struct {
+    unsigned processors, threads;
+  } cases[] = {{0, 1},
+               {1, 1},
+               {2, 2},
+               {15, 15},
+               {24, 24},
+               {kMaxSearchThreads, kMaxSearchThreads},
+               {kMaxSearchThreads + 1, kMaxSearchThreads},
+               {1000, kMaxSearchThreads}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultSearchThreads(c.processors), c.threads) << c.processors << " processors";
+  }
+}
+
 TEST(FolderSearch, EveryConfigurationGivesThePlainWalksRows) {
   test::TempFolder root;
   WriteMixedTree(root);

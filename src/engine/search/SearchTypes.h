@@ -16,10 +16,12 @@ struct FolderSearchInputs {
   bool IncludeSubfolders = true;
 };
 
-// The most threads a search scans on.
-constexpr unsigned kMaxSearchThreads = 8;
+// The most threads a search scans on: room for the biggest desktops, and a
+// bound on what one search may start.
+constexpr unsigned kMaxSearchThreads = 64;
 // The most files a search keeps open and being read at once.
 constexpr unsigned kMostFilesInFlight = 64;
+static_assert(kMostFilesInFlight >= kMaxSearchThreads, "every scanning thread has a file");
 
 // How far the workers may run ahead of the sink.
 struct SearchLimits {

@@ -134,6 +134,18 @@ std::string CurrentDirectory() {
   return path;
 }
 
+unsigned UsableProcessors() {
+  // The mask covers the process's processor group; a process whose threads
+  // span groups has none, and may then use every active processor.
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    unsigned count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
+  }
+  return std::max<unsigned>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS), 1u);
+}
+
 const CodePage& AnsiCodePage() {
   static const CodePage codePage = [] {
     const UINT ansi = GetACP();
