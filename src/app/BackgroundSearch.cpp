@@ -70,7 +70,6 @@ SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitC
 
 void BackgroundSearch::RequestStop() {
   stop_.Request();
-  rows_.WakeForStop();
 }
 
 void BackgroundSearch::StopAndWait() {

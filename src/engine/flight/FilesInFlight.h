@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 #include "engine/flight/ThroughputClimb.h"
 #include "engine/threads/ScanTurns.h"
@@ -23,8 +24,9 @@ namespace korvane {
 class FilesInFlight {
  public:
   // Up to `most` files in flight, scanned on `threads`; `fixed` keeps `most`
-  // in flight whatever it gains.
-  FilesInFlight(unsigned threads, unsigned most, bool fixed);
+  // in flight whatever it gains. No turn is handed out once `stop` is
+  // requested.
+  FilesInFlight(unsigned threads, unsigned most, bool fixed, std::stop_token stop);
 
   // The most files that can ever be in flight: the most workers needed.
   unsigned Most() const { return most_; }
@@ -41,19 +43,16 @@ class FilesInFlight {
   // (where the climb finds 3 or 4 files in flight on 2 threads best at times).
   unsigned FoldersAhead() const { return Limit() > 2 * threads_ ? Limit() : 0; }
 
+  // A worker has taken files, to open one after the other.
   void Opened() { ++open_; }
-  // A file has been scanned to its end (or to an error) after reading
-  // `bytes`. True when more files are allowed in flight than before.
-  bool Finished(uint64_t bytes);
+  // The worker has scanned `files` to their ends (or to an error) after
+  // reading `bytes`. True when more files are allowed in flight than before.
+  bool Finished(uint64_t bytes, size_t files = 1);
 
   // The turns to scan that a file opened now shares, to be taken and given
   // by its worker; null while no more files are allowed in flight than there
   // are scanning threads (every worker then scans when it likes).
   ScanTurns* TurnsNow() { return turns_ && Limit() > threads_ ? &*turns_ : nullptr; }
-  // Wakes every worker waiting for a turn, and hands out none any more.
-  void CloseTurns() {
-    if (turns_) turns_->Close();
-  }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -26,8 +26,6 @@ class HitQueue final : public HitSink {
   void AddChunk(HitChunk&& chunk) override;
   // Everything added since the last call, in order.
   std::deque<HitChunk> Take();
-  // Wakes a search waiting for room once its stop has been requested.
-  void WakeForStop();
 
  private:
   // Waits for room; false when the stop has been requested.
@@ -36,7 +34,7 @@ class HitQueue final : public HitSink {
   const StopRequest& stop_;
   const size_t capacity_;
   std::mutex mutex_;
-  std::condition_variable taken_;
+  std::condition_variable_any taken_;
   std::deque<HitChunk> pending_;
   size_t pendingBytes_ = 0;
 };

@@ -5,9 +5,9 @@ namespace korvane {
 bool ScanTurns::Take() {
   std::unique_lock<std::mutex> lock(mutex_);
   ++waiting_;
-  freed_.wait(lock, [&] { return closed_ || free_ > 0; });
+  freed_.wait(lock, stop_, [&] { return free_ > 0; });
   --waiting_;
-  if (closed_) return false;
+  if (stop_.stop_requested()) return false;
   --free_;
   return true;
 }
@@ -16,12 +16,6 @@ void ScanTurns::Give() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++free_;
   if (waiting_ > 0) freed_.notify_one();
-}
-
-void ScanTurns::Close() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  closed_ = true;
-  freed_.notify_all();
 }
 
 }  // namespace korvane
