@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   unsigned threads = korvane::DefaultSearchThreads(korvane::UsableProcessors());
   unsigned delay = 0;  // microseconds
   korvane::SearchLimits limits;
+  limits.ProcessorTime = korvane::ProcessorTimeOfThisProcess;
   int arg = 1;
   for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg) {
     const std::string_view option = argv[arg];

@@ -1,7 +1,13 @@
 // How many files a search has open and being read at once, and which of
 // them may use a processor. Workers ask before they take a file and report
 // each file they finish; the number allowed follows what finishes per second
-// (ThroughputClimb), or stays where the search fixed it. However many files
+// (ThroughputClimb), or stays where the search fixed it. Above the scanning
+// threads it rises only where they wait on the file system: given the
+// processor time the search uses, each interval of the climb caps it at the
+// files that would keep the threads busy (FilesThatKeepThreadsBusy). Where
+// that is the threads themselves, the processors are the limit and the
+// number stays at the threads, neither up nor down: a search from memory or
+// a warm cache runs as many files as threads and pays nothing for turns. However many files
 // are in flight, no more of them are scanned at once than there are scanning
 // threads: a worker holds a turn to scan only between its reads. (Turns are
 // shared only while more files than threads are allowed, so that a search
@@ -21,12 +27,24 @@
 
 namespace korvane {
 
+// How many files in flight keep `threads` processors busy, where files were
+// in flight for `inFlight` (the sum of every file's time from its open to its
+// end) while the search used `processor` of processor time: each file in
+// flight uses processor / inFlight of a processor, the rest of its time it
+// waits. At least `threads`.
+unsigned FilesThatKeepThreadsBusy(unsigned threads, std::chrono::nanoseconds inFlight,
+                                  std::chrono::nanoseconds processor);
+
 class FilesInFlight {
  public:
+  using ProcessorClock = std::chrono::nanoseconds (*)();
+
   // Up to `most` files in flight, scanned on `threads`; `fixed` keeps `most`
-  // in flight whatever it gains. No turn is handed out once `stop` is
-  // requested.
-  FilesInFlight(unsigned threads, unsigned most, bool fixed, std::stop_token stop);
+  // in flight whatever it gains. With `processorTime`, no more than `threads`
+  // until the processors are seen waiting. No turn is handed out once `stop`
+  // is requested.
+  FilesInFlight(unsigned threads, unsigned most, bool fixed, std::stop_token stop,
+                ProcessorClock processorTime = nullptr);
 
   // The most files that can ever be in flight: the most workers needed.
   unsigned Most() const { return most_; }
@@ -44,7 +62,10 @@ class FilesInFlight {
   unsigned FoldersAhead() const { return Limit() > 2 * threads_ ? Limit() : 0; }
 
   // A worker has taken files, to open one after the other.
-  void Opened() { ++open_; }
+  void Opened() {
+    CountTimeInFlight();
+    ++open_;
+  }
   // The worker has scanned `files` to their ends (or to an error) after
   // reading `bytes`. True when more files are allowed in flight than before.
   bool Finished(uint64_t bytes, size_t files = 1);
@@ -57,9 +78,19 @@ class FilesInFlight {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Adds the time since the last change of open_.
+  void CountTimeInFlight();
+  // At the end of every interval of the climb: bounds it anew.
+  bool KeepThreadsBusy();
+
   const unsigned threads_;
   const unsigned most_;
+  const ProcessorClock processorTime_;
   const Clock::time_point start_ = Clock::now();
+  // Files' time in flight since the last bounds, and the processor time then.
+  Clock::time_point counted_ = start_;
+  std::chrono::nanoseconds inFlight_{0};
+  std::chrono::nanoseconds processorThen_{0};
   std::optional<ThroughputClimb> climb_;  // none when the number is fixed
   std::optional<ScanTurns> turns_;
   unsigned open_ = 0;

@@ -113,7 +113,7 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       files_(fileSystem, stopping_),
       handOff_(limits, stopping_),
       inFlight_(threads, std::clamp(limits.FilesInFlight, 1u, kMostFilesInFlight),
-                limits.FixedFilesInFlight, stopping_.Token()),
+                limits.FixedFilesInFlight, stopping_.Token(), limits.ProcessorTime),
       threads_(inFlight_.Most() + 2),
       oneAtATime_(inFlight_.Limit() == 1),
       readAhead_(files_) {}

@@ -2,6 +2,7 @@
 // of the hits' delivery, and how it ended.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -35,6 +36,11 @@ struct SearchLimits {
   unsigned FilesInFlight = kMostFilesInFlight;
   // Keeps FilesInFlight files in flight, whatever they gain.
   bool FixedFilesInFlight = false;
+  // The processor time this process has used (the platform's): with it, more
+  // files than scanning threads are kept in flight only where the files in
+  // flight leave the processors waiting (FilesInFlight). Without it, the
+  // measured number may rise above the threads wherever that pays.
+  std::chrono::nanoseconds (*ProcessorTime)() = nullptr;
 };
 
 enum class SearchEnd { Finished, Stopped };

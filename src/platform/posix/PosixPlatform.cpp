@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -234,6 +235,12 @@ unsigned UsableProcessors() {
     if (count > 0) return static_cast<unsigned>(count);
   }
   return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+std::chrono::nanoseconds ProcessorTimeOfThisProcess() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
 }
 
 const CodePage& AnsiCodePage() {

@@ -146,6 +146,15 @@ unsigned UsableProcessors() {
   return std::max<unsigned>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS), 1u);
 }
 
+std::chrono::nanoseconds ProcessorTimeOfThisProcess() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return {};
+  const auto ticks = [](const FILETIME& time) {  // of 100 ns
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);
+}
+
 const CodePage& AnsiCodePage() {
   static const CodePage codePage = [] {
     const UINT ansi = GetACP();
