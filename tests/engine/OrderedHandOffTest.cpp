@@ -140,7 +140,7 @@ TEST(OrderedHandOff, TheHeadGetsOnWhileALaterFileWaitsForRoom) {
   HandOff h(limits);
   OrderedHandOff::File& head = h.Add("head");
   OrderedHandOff::File& later = h.Add("later");
-  ScanTurns turns(1, h.stopping.Token());
+  ScanTurns turns(1, h.stopping);
   HeldTurn laterTurn(&turns);
   ASSERT_TRUE(laterTurn.Take());
 

@@ -299,7 +299,8 @@ std::chrono::nanoseconds AlwaysBusy() {
 }
 
 TEST(FilesInFlight, StaysAtTheThreadsWhileTheProcessorsAreBusy) {
-  FilesInFlight inFlight(2, 64, false, {}, AlwaysBusy);
+  StopRequest stop;
+  FilesInFlight inFlight(2, 64, false, stop, AlwaysBusy);
   for (int file = 0; file < 400; ++file) {
     inFlight.Opened();
     std::this_thread::sleep_for(std::chrono::microseconds(200));

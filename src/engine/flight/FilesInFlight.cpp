@@ -14,7 +14,7 @@ unsigned FilesThatKeepThreadsBusy(unsigned threads, std::chrono::nanoseconds inF
   return files >= 1e6 ? ~0u : std::max(threads, static_cast<unsigned>(files));
 }
 
-FilesInFlight::FilesInFlight(unsigned threads, unsigned most, bool fixed, std::stop_token stop,
+FilesInFlight::FilesInFlight(unsigned threads, unsigned most, bool fixed, const StopRequest& stop,
                              ProcessorClock processorTime)
     : threads_(std::max(threads, 1u)), most_(std::max(most, 1u)), processorTime_(processorTime) {
   // As many files as scanning threads at first: what a search from memory
@@ -26,7 +26,7 @@ FilesInFlight::FilesInFlight(unsigned threads, unsigned most, bool fixed, std::s
       climb_->Keep(threads_, threads_);
     }
   }
-  if (most_ > threads_) turns_.emplace(threads_, std::move(stop));
+  if (most_ > threads_) turns_.emplace(threads_, stop);
 }
 
 void FilesInFlight::CountTimeInFlight() {

@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <stop_token>
 
 #include "engine/flight/ThroughputClimb.h"
 #include "engine/threads/ScanTurns.h"
@@ -43,7 +42,7 @@ class FilesInFlight {
   // in flight whatever it gains. With `processorTime`, no more than `threads`
   // until the processors are seen waiting. No turn is handed out once `stop`
   // is requested.
-  FilesInFlight(unsigned threads, unsigned most, bool fixed, std::stop_token stop,
+  FilesInFlight(unsigned threads, unsigned most, bool fixed, const StopRequest& stop,
                 ProcessorClock processorTime = nullptr);
 
   // The most files that can ever be in flight: the most workers needed.

@@ -4,8 +4,14 @@
 
 namespace korvane {
 
+HitQueue::HitQueue(const StopRequest& stop, size_t capacity)
+    : stop_(stop), capacity_(capacity), wake_(stop, [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        taken_.notify_all();
+      }) {}
+
 bool HitQueue::WaitForRoom(std::unique_lock<std::mutex>& lock) {
-  taken_.wait(lock, stop_.Token(), [&] { return pendingBytes_ < capacity_; });
+  taken_.wait(lock, [&] { return stop_.Requested() || pendingBytes_ < capacity_; });
   return !stop_.Requested();
 }
 

@@ -17,8 +17,7 @@ namespace korvane {
 class HitQueue final : public HitSink {
  public:
   // `stop` is the search's and must outlive the queue.
-  explicit HitQueue(const StopRequest& stop, size_t capacity = 4u << 20)
-      : stop_(stop), capacity_(capacity) {}
+  explicit HitQueue(const StopRequest& stop, size_t capacity = 4u << 20);
 
   // Both wait while the queue is full, unless the stop has been requested;
   // hits added after that are dropped.
@@ -34,9 +33,10 @@ class HitQueue final : public HitSink {
   const StopRequest& stop_;
   const size_t capacity_;
   std::mutex mutex_;
-  std::condition_variable_any taken_;
+  std::condition_variable taken_;
   std::deque<HitChunk> pending_;
   size_t pendingBytes_ = 0;
+  const StopRequest::Subscription wake_;  // a wait for room, once the stop is requested
 };
 
 }  // namespace korvane

@@ -6,7 +6,11 @@
 namespace korvane {
 
 OrderedHandOff::OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping)
-    : limits_(limits), stopping_(stopping), stop_(stopping.Token()) {}
+    : limits_(limits), stopping_(stopping), wake_(stopping, [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        progress_.notify_all();
+        room_.notify_all();
+      }) {}
 
 OrderedHandOff::File* OrderedHandOff::NewFile(const std::string& path) {
   std::unique_ptr<File> file;
@@ -32,7 +36,7 @@ bool OrderedHandOff::Add(std::span<const std::string> paths, std::vector<File*>&
   // However many are asked for, one at a time always gets on once the files
   // ahead are all delivered.
   const size_t room = std::max<size_t>(limits_.FilesAhead, paths.size());
-  room_.wait(lock, stop_, [&] { return files_.size() + paths.size() <= room; });
+  room_.wait(lock, [&] { return stopping_.Requested() || files_.size() + paths.size() <= room; });
   if (stopping_.Requested()) return false;
   for (const std::string& path : paths) added.push_back(NewFile(path));
   return true;
@@ -51,6 +55,7 @@ bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
   // The head keeps only a few chunks ahead of the delivery.
   const size_t headAhead = std::max(limits_.BufferedBytes / 4, limits_.ChunkBytes);
   const auto mayGo = [&] {
+    if (stopping_.Requested()) return true;
     if (IsHead(file)) return file.bytes_ < headAhead;
     return bufferedBytes_ == 0 || bufferedBytes_ + bytes <= limits_.BufferedBytes;
   };
@@ -68,7 +73,7 @@ bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
         gaveTurn = true;
         lock.lock();
       }
-      room_.wait(lock, stop_, mayGo);
+      room_.wait(lock, mayGo);
     }
     if (stopping_.Requested()) return false;
     file.chunks_.push_back(std::move(chunk));
@@ -106,7 +111,8 @@ void OrderedHandOff::Deliver(HitSink& sink) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       bool walkEnded = false;
-      const bool due = progress_.wait(lock, stop_, [&] {
+      progress_.wait(lock, [&] {
+        if (stopping_.Requested()) return true;
         if (!files_.empty()) {
           head = files_.front().get();
           return !head->chunks_.empty() || head->done_;
@@ -114,7 +120,7 @@ void OrderedHandOff::Deliver(HitSink& sink) {
         walkEnded = walkDone_;
         return walkEnded;
       });
-      if (!due || stopping_.Requested()) return;
+      if (stopping_.Requested()) return;
       if (walkEnded) {
         if (walkError_) std::rethrow_exception(walkError_);
         return;

@@ -22,7 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -108,17 +107,17 @@ class OrderedHandOff {
 
   const SearchLimits limits_;
   const StopRequest& stopping_;
-  const std::stop_token stop_;  // stopping_'s, which ends every wait
 
   std::mutex mutex_;
-  std::condition_variable_any progress_;     // the delivery: hits, a finished file, the end
-  std::condition_variable_any room_;         // walker and workers: the delivery moved on
+  std::condition_variable progress_;         // the delivery: hits, a finished file, the end
+  std::condition_variable room_;             // walker and workers: the delivery moved on
   std::deque<std::unique_ptr<File>> files_;  // undelivered, in walk order
   std::vector<std::unique_ptr<File>> spare_;
   bool delivering_ = false;  // the head's hits are being handed to the sink
   size_t bufferedBytes_ = 0;
   bool walkDone_ = false;
   std::exception_ptr walkError_;
+  const StopRequest::Subscription wake_;  // every wait, once the search is stopping
 };
 
 }  // namespace korvane

@@ -113,9 +113,14 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       files_(fileSystem, stopping_),
       handOff_(limits, stopping_),
       inFlight_(threads, std::clamp(limits.FilesInFlight, 1u, kMostFilesInFlight),
-                limits.FixedFilesInFlight, stopping_.Token(), limits.ProcessorTime),
+                limits.FixedFilesInFlight, stopping_, limits.ProcessorTime),
       threads_(inFlight_.Most() + 2),
       oneAtATime_(inFlight_.Limit() == 1),
+      wakeWorkers_(stopping_,
+                   [this] {
+                     std::lock_guard<std::mutex> lock(mutex_);
+                     jobReady_.notify_all();
+                   }),
       readAhead_(files_) {}
 
 SearchEnd OrderedSearch::Run(HitSink& sink) {
@@ -142,10 +147,10 @@ SearchEnd OrderedSearch::Run(HitSink& sink) {
 }
 
 void OrderedSearch::Abandon() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_.Request();  // ends every wait
-  }
+  stopping_.Request();  // ends every wait
+  // A worker being started now is started before the threads are joined;
+  // any later start sees the request.
+  { std::lock_guard<std::mutex> lock(mutex_); }
   readAhead_.Stop();
 }
 
@@ -257,6 +262,7 @@ void OrderedSearch::HandOn(WalkerBatch& batch) {
 }
 
 bool OrderedSearch::MayTakeJob() const {
+  if (stopping_.Requested()) return true;
   if (jobs_.empty()) return walkDone_;
   return inFlight_.MayOpen();
 }
@@ -265,13 +271,12 @@ void OrderedSearch::Work() {
   using Clock = std::chrono::steady_clock;
   Scanning scanning(*this);
   std::vector<File*> taken;
-  const std::stop_token stop = stopping_.Token();
   // Until measured, a file counts as slow.
   std::chrono::nanoseconds perFile = kTakeSlice;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      jobReady_.wait(lock, stop, [&] { return MayTakeJob(); });
+      jobReady_.wait(lock, [&] { return MayTakeJob(); });
       if (stopping_.Requested() || jobs_.empty()) return;
       // A share of what waits, so that the files behind stay for the other
       // workers; one at a time where few wait.

@@ -86,8 +86,7 @@ class OrderedSearch {
   const SearchLimits limits_;
   const StopRequest& stop_;  // the caller's
   // What every thread of the search reads and waits on to end: made with the
-  // caller's request, or under mutex_ (so that no thread starts after it)
-  // when the search is torn down.
+  // caller's request, or when the search is torn down.
   StopRequest stopping_;
   const StopFollower followStop_;
   const size_t batchFiles_;    // the most files the walker hands on at once
@@ -96,15 +95,16 @@ class OrderedSearch {
 
   // Which files wait for a worker, and the workers.
   std::mutex mutex_;
-  FilesInFlight inFlight_;                // under mutex_, but for its turns
-  ThreadGroup threads_;                   // started under mutex_
-  unsigned workers_ = 0;                  // started
-  std::condition_variable_any jobReady_;  // workers: a file to scan and room to open it, or the end
-  std::deque<File*> jobs_;                // files no worker has taken yet
+  FilesInFlight inFlight_;            // under mutex_, but for its turns
+  ThreadGroup threads_;               // started under mutex_
+  unsigned workers_ = 0;              // started
+  std::condition_variable jobReady_;  // workers: a file to scan and room to open it, or the end
+  std::deque<File*> jobs_;            // files no worker has taken yet
   bool walkDone_ = false;
   // Set under mutex_ while one file at a time is allowed: the walker then
   // asks whether it scans the next file itself.
   std::atomic<bool> oneAtATime_{false};
+  const StopRequest::Subscription wakeWorkers_;
 
   // Folders listed ahead of the walk, on a thread started when it may run.
   FolderReadAhead readAhead_;

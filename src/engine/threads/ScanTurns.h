@@ -5,25 +5,27 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <stop_token>
+
+#include "engine/threads/StopRequest.h"
 
 namespace korvane {
 
 class ScanTurns {
  public:
   // No turn is handed out once `stop` is requested.
-  ScanTurns(unsigned turns, std::stop_token stop) : stop_(std::move(stop)), free_(turns) {}
+  ScanTurns(unsigned turns, const StopRequest& stop);
 
   // Waits for a free turn. False, without a turn, once stopped.
   bool Take();
   void Give();
 
  private:
-  const std::stop_token stop_;
+  const StopRequest& stop_;
   std::mutex mutex_;
-  std::condition_variable_any freed_;
+  std::condition_variable freed_;
   unsigned free_;
   unsigned waiting_ = 0;
+  const StopRequest::Subscription wake_;
 };
 
 // One worker's turn, given back on every way out.
