@@ -238,7 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.ChunkBytes = in.ConsumeIntegralInRange<size_t>(1, 2048);
   limits.FilesInFlight = in.ConsumeIntegralInRange<unsigned>(1, korvane::kMostFilesInFlight);
   limits.FixedFilesInFlight = in.ConsumeBool();
-  const std::chrono::nanoseconds (*const clocks[])() = {nullptr, ProcessorsWaiting, ProcessorsBusy};
+  using ProcessorClock = std::chrono::nanoseconds (*)();
+  const ProcessorClock clocks[] = {nullptr, ProcessorsWaiting, ProcessorsBusy};
   limits.ProcessorTime = clocks[in.ConsumeIntegralInRange<size_t>(0, std::size(clocks) - 1)];
   const size_t never = static_cast<size_t>(-1);
   size_t stopAtRow = never, stopAtOpen = never;
