@@ -257,7 +257,11 @@ void OrderedSearch::HandOn(WalkerBatch& batch) {
   batch.paths.clear();
   std::lock_guard<std::mutex> lock(mutex_);
   jobs_.insert(jobs_.end(), batch.added.begin(), batch.added.end());
-  jobReady_.notify_all();
+  // As many idle workers as there are files for: waking every one for a
+  // folder of a few files costs more than those files.
+  for (size_t woken = 0; woken < std::min<size_t>(batch.added.size(), idleWorkers_); ++woken) {
+    jobReady_.notify_one();
+  }
   StartWorkersAsNeeded();
 }
 
@@ -276,7 +280,9 @@ void OrderedSearch::Work() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++idleWorkers_;
       jobReady_.wait(lock, [&] { return MayTakeJob(); });
+      --idleWorkers_;
       if (stopping_.Requested() || jobs_.empty()) return;
       // A share of what waits, so that the files behind stay for the other
       // workers; one at a time where few wait.

@@ -98,6 +98,7 @@ class OrderedSearch {
   FilesInFlight inFlight_;            // under mutex_, but for its turns
   ThreadGroup threads_;               // started under mutex_
   unsigned workers_ = 0;              // started
+  unsigned idleWorkers_ = 0;          // waiting for jobReady_
   std::condition_variable jobReady_;  // workers: a file to scan and room to open it, or the end
   std::deque<File*> jobs_;            // files no worker has taken yet
   bool walkDone_ = false;
