@@ -277,9 +277,13 @@ TEST(FolderSearch, AStopEndsTheSearchWithinTheFilesInFlight) {
           CountingFileSystem files(tree);
           StopRequest stop;
           std::atomic<int> opensAtStop{kNever};
+          // The opens counted once the stop is seen: those begun after it
+          // are the ones in flight when it came, and any the search should
+          // not have begun. (Counted before the request, a thread held up
+          // between the two would let every other thread open files meanwhile.)
           const auto requestStop = [&] {
-            opensAtStop = files.opensBegun.load();
             stop.Request();
+            opensAtStop = files.opensBegun.load();
           };
           if (c.atOpen == 0) requestStop();
           files.onOpen = [&](int begun) {

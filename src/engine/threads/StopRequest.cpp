@@ -20,8 +20,10 @@ StopRequest::Subscription::~Subscription() {
 }
 
 void StopRequest::Request() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  // Seen by every thread before any wait is woken: a thread about to open a
+  // file sees it at once, whatever the wakes cost.
   if (requested_.exchange(true, std::memory_order_acq_rel)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
   for (Subscription* subscription : subscriptions_) subscription->onStop_();
   subscriptions_.clear();
 }
