@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/search/FolderSearch.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ Totals ReadUnordered(const std::string& folder, unsigned threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned threads = korvane::DefaultSearchThreads();
+  unsigned threads = korvane::DefaultSearchThreads(korvane::UsableProcessors());
   int arg = 1;
   bool unordered = false;
   if (arg < argc && std::string_view(argv[arg]) == "--unordered") {

@@ -11,14 +11,16 @@
 //   does: a folder on the way down is never entered again;
 // - when the search returns, no file and no listing is open.
 //
-// The input drives a FuzzedDataProvider: the search (threads, limits, search
-// text, letter case, folding, subfolders, mask, where to stop), then the tree
+// The input drives a FuzzedDataProvider: the search (threads up to 32, limits,
+// the processor time the files in flight see, search text, letter case,
+// folding, subfolders, mask, where to stop), then the tree
 // node by node (folder or file, parent, name, attributes, faults, contents),
 // then up to four links (folder, name, target).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -213,11 +215,23 @@ Outcome Search(MemoryTree& tree, const korvane::FolderSearchInputs& inputs,
   return outcome;
 }
 
+// Processor time as the files in flight would see it: none used (they only
+// wait, more may go in flight), or more than they could use (the number
+// stays at the threads).
+std::chrono::nanoseconds ProcessorsWaiting() {
+  return std::chrono::nanoseconds(0);
+}
+std::chrono::nanoseconds ProcessorsBusy() {
+  static std::atomic<int64_t> seconds{0};
+  return std::chrono::seconds(seconds += 1000);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  const unsigned threads = in.ConsumeIntegralInRange<unsigned>(2, korvane::kMaxSearchThreads);
+  const unsigned threads =
+      in.ConsumeIntegralInRange<unsigned>(2, std::min(32u, korvane::kMaxSearchThreads));
   korvane::SearchLimits limits;
   limits.FilesAhead = in.ConsumeIntegralInRange<size_t>(1, 16);
   limits.BufferedBytes = in.ConsumeIntegralInRange<size_t>(1, 8192);
@@ -226,6 +240,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.FixedFilesInFlight = in.ConsumeBool();
   limits.ListingThreads = in.ConsumeIntegralInRange<unsigned>(1, 16);
   limits.FoldersAhead = in.ConsumeIntegralInRange<unsigned>(1, 8);
+  using ProcessorClock = std::chrono::nanoseconds (*)();
+  const ProcessorClock clocks[] = {nullptr, ProcessorsWaiting, ProcessorsBusy};
+  limits.ProcessorTime = clocks[in.ConsumeIntegralInRange<size_t>(0, std::size(clocks) - 1)];
   const size_t never = static_cast<size_t>(-1);
   size_t stopAtRow = never, stopAtOpen = never;
   switch (in.ConsumeIntegralInRange<int>(0, 3)) {

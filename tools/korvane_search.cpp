@@ -5,8 +5,8 @@
 //                  [--delay-us N] TEXT FOLDER
 //
 // -i ignores letter case, -r includes subfolders, -j sets the number of
-// threads that scan (1 to 8; 1 runs the walk and the scan on one thread; by
-// default one per hardware thread). The rows are the same for every -j.
+// threads that scan (1 to 64; 1 runs the walk and the scan on one thread; by
+// default one per processor the process may run on). The rows are the same for every -j.
 // --in-flight fixes how many files are open and being read at once (by default
 // the engine measures what pays off, up to 64).
 // --listing-threads sets how many threads list folders ahead of the walk (by
@@ -123,9 +123,10 @@ const korvane::CaseFolding& Folding() {
 int main(int argc, char** argv) {
   bool ignoreCase = false;
   bool subfolders = false;
-  unsigned threads = korvane::DefaultSearchThreads();
+  unsigned threads = korvane::DefaultSearchThreads(korvane::UsableProcessors());
   unsigned delay = 0;  // microseconds
   korvane::SearchLimits limits;
+  limits.ProcessorTime = korvane::ProcessorTimeOfThisProcess;
   int arg = 1;
   for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg) {
     const std::string_view option = argv[arg];

@@ -4,6 +4,7 @@
 
 #include "AppTexts.h"
 #include "RunInput.h"
+#include "platform/Platform.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
 
@@ -20,7 +21,8 @@ BackgroundSearch::BackgroundSearch(FileSystem& fileSystem, FolderSearchInputs in
                                    const CaseFolding& folding, unsigned threads,
                                    RunServices services)
     : services_(services),
-      search_(fileSystem, std::move(inputs), folding, threads),
+      search_(fileSystem, std::move(inputs), folding, threads,
+              SearchLimits{.ProcessorTime = ProcessorTimeOfThisProcess}),
       finished_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
   if (!finished_) throw ui::Exception(kSearchCannotStart);
 }
@@ -70,7 +72,6 @@ SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitC
 
 void BackgroundSearch::RequestStop() {
   stop_.Request();
-  rows_.WakeForStop();
 }
 
 void BackgroundSearch::StopAndWait() {

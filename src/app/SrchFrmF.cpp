@@ -130,12 +130,12 @@ SearchEnd TForm1::SearchFolder(const FolderSpec& folder, const SearchOptions& op
       run_->MakeSearch(*files_,
                        FolderSearchInputs{folder.StartFolder, folder.Mask, options.SearchText,
                                           options.CaseSensitive, options.IncludeSubfolders},
-                       AnsiCaseFolding(), DefaultSearchThreads());
+                       AnsiCaseFolding(), DefaultSearchThreads(UsableProcessors()));
   MarkMatchesOf(options.SearchText, options.CaseSensitive);
-  return search.Run(Handle(), [this](const HitChunk& found) { AddHitRows(found); });
+  return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
 }
 
-void TForm1::AddHitRows(const HitChunk& found) {
+void TForm1::SearchFile(const HitChunk& found) {
   for (size_t i = 0; i < found.Count(); ++i) {
     const SearchHit hit = found.Hit(i);
     ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText, hit.MatchEdges);

@@ -77,11 +77,12 @@ class TForm1 : public ui::TForm {
   // answering its messages. Returns when the search has ended: stopped early
   // by a close request, or finished.
   SearchEnd SearchFolder(const FolderSpec& folder, const SearchOptions& options);
-  // Appends a row to ListView1 for every hit of `found`, in its order. The
-  // search hands its hits over in chunks cut at block ends and at a size, so
-  // a chunk holds part of a file's hits, all of them, or (where one thread
+  // The window's side of the line scan: appends a row to ListView1 for every
+  // hit of `found`, in its order (the engine's LineScanner reads the files).
+  // The search hands its hits over in chunks cut at block ends and at a size,
+  // so a chunk holds part of a file's hits, all of them, or (where one thread
   // scans file after file) the hits of several files.
-  void AddHitRows(const HitChunk& found);
+  void SearchFile(const HitChunk& found);
 
   // The shell's file-drop message: a dropped folder goes into the folder box.
   void WMDropFiles(const ui::TMessage& message);

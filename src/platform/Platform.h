@@ -1,6 +1,7 @@
 // The operating system behind the engine: one implementation per platform.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "engine/codepage/CaseFolding.h"
@@ -27,6 +28,13 @@ std::string CurrentDirectory();
 // True when the path names a folder, or the root of a drive that exists
 // ("C:\\"), which the system's lookup never finds as an entry.
 bool IsFolder(const std::string& path);
+
+// How many processors this process may run on now: those of its affinity
+// (which a user or a job may narrow), at least 1.
+unsigned UsableProcessors();
+
+// The processor time every thread of this process has used so far.
+std::chrono::nanoseconds ProcessorTimeOfThisProcess();
 
 // The files of the search history beside the executable.
 std::unique_ptr<HistoryFiles> CreateHistoryFiles();

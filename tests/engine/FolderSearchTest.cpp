@@ -87,6 +87,22 @@ void WriteMixedTree(const test::TempFolder& root) {
   root.WriteFile("d2/odd.txt", std::string(odd, sizeof odd - 1));
 }
 
+TEST(FolderSearch, DefaultThreadsAreTheUsableProcessorsWithinTheBounds) {
+  const struct {
+    unsigned processors, threads;
+  } cases[] = {{0, 1},
+               {1, 1},
+               {2, 2},
+               {15, 15},
+               {24, 24},
+               {kMaxSearchThreads, kMaxSearchThreads},
+               {kMaxSearchThreads + 1, kMaxSearchThreads},
+               {1000, kMaxSearchThreads}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultSearchThreads(c.processors), c.threads) << c.processors << " processors";
+  }
+}
+
 TEST(FolderSearch, EveryConfigurationGivesThePlainWalksRows) {
   test::TempFolder root;
   WriteMixedTree(root);
@@ -261,9 +277,13 @@ TEST(FolderSearch, AStopEndsTheSearchWithinTheFilesInFlight) {
           CountingFileSystem files(tree);
           StopRequest stop;
           std::atomic<int> opensAtStop{kNever};
+          // The opens counted once the stop is seen: those begun after it
+          // are the ones in flight when it came, and any the search should
+          // not have begun. (Counted before the request, a thread held up
+          // between the two would let every other thread open files meanwhile.)
           const auto requestStop = [&] {
-            opensAtStop = files.opensBegun.load();
             stop.Request();
+            opensAtStop = files.opensBegun.load();
           };
           if (c.atOpen == 0) requestStop();
           files.onOpen = [&](int begun) {

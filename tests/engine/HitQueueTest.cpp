@@ -93,7 +93,6 @@ TEST(HitQueue, AStoppedSearchNoLongerWaits) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     stop.Request();
-    queue.WakeForStop();
     stuck.join();
     // What came in after the stop was dropped: the queue never grew past full.
     size_t bytes = 0;

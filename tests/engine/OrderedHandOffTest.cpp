@@ -46,14 +46,9 @@ bool Returned(std::future<T>& future, std::chrono::milliseconds within) {
 // Ends every wait when a test leaves early, so that a failure does not hang
 // in the destructors of the futures declared before it.
 struct StopOnExit {
-  ~StopOnExit() {
-    stopping.Request();
-    handOff.WakeAll();
-    if (turns) turns->Close();
-  }
+  ~StopOnExit() { stopping.Request(); }
   StopRequest& stopping;
   OrderedHandOff& handOff;
-  ScanTurns* turns = nullptr;
 };
 
 struct HandOff {
@@ -115,7 +110,6 @@ TEST(OrderedHandOff, TheHeadsHitsGoOutWhileItIsStillBeingScanned) {
   h.Publish(head, {7});
   ASSERT_TRUE(Returned(firstRow, kHang));
   h.stopping.Request();
-  h.handOff.WakeAll();
   ASSERT_TRUE(Returned(delivery, kHang));
   EXPECT_EQ(sink.rows, RowsOf("head", {7}));
 }
@@ -146,7 +140,7 @@ TEST(OrderedHandOff, TheHeadGetsOnWhileALaterFileWaitsForRoom) {
   HandOff h(limits);
   OrderedHandOff::File& head = h.Add("head");
   OrderedHandOff::File& later = h.Add("later");
-  ScanTurns turns(1);
+  ScanTurns turns(1, h.stopping);
   HeldTurn laterTurn(&turns);
   ASSERT_TRUE(laterTurn.Take());
 
@@ -161,7 +155,7 @@ TEST(OrderedHandOff, TheHeadGetsOnWhileALaterFileWaitsForRoom) {
     ASSERT_TRUE(h.handOff.Publish(head, ChunkOf("head", {1}), headTurn));
     h.handOff.Finish(head, nullptr);
   });
-  StopOnExit unblockScans{h.stopping, h.handOff, &turns};
+  StopOnExit unblockScans{h.stopping, h.handOff};
   ASSERT_TRUE(Returned(headScan, kHang));
   EXPECT_FALSE(Returned(waiting, kSettle));
 
@@ -224,7 +218,6 @@ TEST(OrderedHandOff, AStopWakesEveryWait) {
   EXPECT_FALSE(Returned(publishing, kSettle));
 
   h.stopping.Request();
-  h.handOff.WakeAll();
   ASSERT_TRUE(Returned(adding, kHang));
   ASSERT_TRUE(Returned(publishing, kHang));
   EXPECT_EQ(adding.get(), nullptr);

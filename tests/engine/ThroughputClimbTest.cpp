@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/flight/FilesInFlight.h"
 #include "engine/flight/ThroughputClimb.h"
 
 namespace korvane {
@@ -178,6 +182,131 @@ TEST(ThroughputClimb, StaysWithinOneAndTheMost) {
     // More always pays here: the climb ends at the most, and leaves it only
     // to try the level below now and then.
     EXPECT_LE(SettledFrom(limits, {most}), limits.size() / 2) << Trace(limits);
+  }
+}
+
+// Feeds files that finish at `perSecond` until one interval has been
+// measured (or a level change has made the climb start afresh).
+void OneInterval(ThroughputClimb& climb, Time& now, double perSecond) {
+  const unsigned intervals = climb.Intervals();
+  for (int file = 0; file < 100000 && climb.Intervals() == intervals; ++file) {
+    now += Time(static_cast<int64_t>(1e9 / perSecond));
+    climb.Finished(now, 0);
+  }
+}
+
+// Settles at the start and measures until the climb probes the level above.
+void UntilItProbesUp(ThroughputClimb& climb, Time& now, double perSecond) {
+  const unsigned start = climb.Limit();
+  for (int i = 0; i < 100 && climb.Limit() == start; ++i) OneInterval(climb, now, perSecond);
+  ASSERT_GT(climb.Limit(), start);
+}
+
+// Each step of the rule, on exact rates: a step up is kept only once it has
+// won twice in a row (one lucky interval is not enough), goes on up after
+// that, and is left for the level it came from on a loss.
+TEST(ThroughputClimb, AStepUpIsKeptOnlyAfterItsConfirmingSecondWin) {
+  struct Case {
+    const char* name;
+    std::vector<double> probeRates;  // of the level above, interval by interval
+    unsigned expected;               // the limit after them
+  };
+  constexpr double kRate = 10000;
+  const Case cases[] = {
+      {"won once, then lost", {2 * kRate, kRate}, 2},
+      {"lost at once", {kRate}, 2},
+      {"won twice", {2 * kRate, 2 * kRate}, 4},
+  };
+  for (const Case& c : cases) {
+    ThroughputClimb climb(2, 64);
+    Time now{0};
+    UntilItProbesUp(climb, now, kRate);
+    ASSERT_EQ(climb.Limit(), 3u) << c.name;
+    for (const double rate : c.probeRates) OneInterval(climb, now, rate);
+    EXPECT_EQ(climb.Limit(), c.expected) << c.name;
+  }
+}
+
+// The bounds FilesInFlight sets: no level outside them is tried, and a limit
+// outside them moves to the nearest level within.
+TEST(ThroughputClimb, KeepsWithinTheBoundsItIsGiven) {
+  struct Case {
+    unsigned start, least, most;
+    unsigned limitAtOnce;  // after Keep
+  };
+  const Case cases[] = {
+      {2, 2, 2, 2}, {8, 1, 4, 4}, {8, 2, 2, 2}, {2, 4, 64, 4}, {15, 15, 15, 15}, {15, 1, 40, 15},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.start) + " kept in " + std::to_string(c.least) +
+                             ".." + std::to_string(c.most);
+    for (const Model& model : {Model(Parallel), Model(Serialising)}) {
+      ThroughputClimb climb(c.start, 64);
+      climb.Keep(c.least, c.most);
+      EXPECT_EQ(climb.Limit(), c.limitAtOnce) << name;
+      const std::vector<unsigned> limits =
+          Simulate(climb, 60000, 4096, [&](unsigned) { return model; });
+      ASSERT_GT(limits.size(), 10u) << name;
+      for (const unsigned limit : limits) {
+        EXPECT_GE(limit, std::min(c.least, c.limitAtOnce)) << name << ": " << Trace(limits);
+        EXPECT_LE(limit, c.most) << name << ": " << Trace(limits);
+      }
+    }
+  }
+}
+
+// A step beside the start of a few percent only would never stand out of the
+// noise: the first step up from any start is a step of the ladder.
+TEST(ThroughputClimb, TheFirstStepUpIsAStepOfTheLadder) {
+  for (const unsigned start : {2u, 3u, 8u, 15u, 24u, 33u}) {
+    ThroughputClimb climb(start, 64);
+    Time now{0};
+    UntilItProbesUp(climb, now, 10000);
+    EXPECT_GE(4 * climb.Limit(), 5 * start) << "from " << start << " to " << climb.Limit();
+  }
+}
+
+// Files in flight for a given time, against the processor time they used:
+// those that keep the threads busy, never fewer than the threads.
+TEST(FilesInFlight, TheFilesThatKeepTheThreadsBusy) {
+  using std::chrono::milliseconds;
+  struct Case {
+    unsigned threads;
+    milliseconds inFlight, processor;
+    unsigned files;
+  };
+  const Case cases[] = {
+      {2, milliseconds(200), milliseconds(300), 2},   // from memory: busier than the files
+      {2, milliseconds(200), milliseconds(200), 2},   // every file on a processor all along
+      {2, milliseconds(200), milliseconds(100), 4},   // half the time waiting
+      {8, milliseconds(800), milliseconds(100), 64},  // a slow disk
+      {15, milliseconds(150), milliseconds(140), 16},
+      {2, milliseconds(0), milliseconds(100), 2},  // nothing measured
+      {2, milliseconds(100), milliseconds(0), ~0u},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FilesThatKeepThreadsBusy(c.threads, c.inFlight, c.processor), c.files)
+        << c.threads << " threads, " << c.inFlight.count() << " ms in flight, "
+        << c.processor.count() << " ms of processor time";
+  }
+}
+
+// Processors busier than the files in flight: the number stays at the
+// threads however the files finish, and no turns are shared.
+std::chrono::nanoseconds AlwaysBusy() {
+  static std::atomic<int64_t> used{0};
+  return std::chrono::seconds(used += 100);
+}
+
+TEST(FilesInFlight, StaysAtTheThreadsWhileTheProcessorsAreBusy) {
+  StopRequest stop;
+  FilesInFlight inFlight(2, 64, false, stop, AlwaysBusy);
+  for (int file = 0; file < 400; ++file) {
+    inFlight.Opened();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    inFlight.Finished(4096);
+    ASSERT_EQ(inFlight.Limit(), 2u) << "after " << file << " files";
+    ASSERT_EQ(inFlight.TurnsNow(), nullptr);
   }
 }
 

@@ -1,3 +1,4 @@
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -342,6 +343,30 @@ TEST(PosixPlatform, ASecondListingOfAFolderSeesItAsItIsThen) {
   while (second->Next(entry)) seen.push_back(entry.Name);
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"one.txt", "one.txt", "two.txt", "two.txt"}));
+}
+
+// The processors counted are those the affinity allows, not the machine's:
+// checked on a thread of its own, whose affinity the test may narrow without
+// touching the rest of the test program.
+TEST(PosixPlatform, UsableProcessorsFollowTheAffinity) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+  }
+  EXPECT_EQ(UsableProcessors(), processors.size());
+  for (size_t count = 1; count <= std::min<size_t>(processors.size(), 3); ++count) {
+    unsigned seen = 0;
+    std::thread([&] {
+      cpu_set_t narrowed;
+      CPU_ZERO(&narrowed);
+      for (size_t i = 0; i < count; ++i) CPU_SET(processors[i], &narrowed);
+      if (sched_setaffinity(0, sizeof narrowed, &narrowed) == 0) seen = UsableProcessors();
+    }).join();
+    EXPECT_EQ(seen, count);
+  }
 }
 
 }  // namespace

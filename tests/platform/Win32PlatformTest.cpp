@@ -328,5 +328,23 @@ TEST(Win32CaseFoldingTest, OnlyAsciiLettersChangeAmongSingleBytes) {
   }
 }
 
+// The processors counted are those of the process's affinity mask, which a
+// user may narrow (start /affinity, the task manager) after the start.
+TEST(Win32Processors, UsableProcessorsFollowTheProcessAffinity) {
+  DWORD_PTR process = 0, system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+  std::vector<DWORD_PTR> bits;
+  for (DWORD_PTR rest = process; rest != 0; rest &= rest - 1) bits.push_back(rest & (~rest + 1));
+  EXPECT_EQ(UsableProcessors(), bits.size());
+  DWORD_PTR narrowed = 0;
+  for (size_t count = 1; count <= std::min<size_t>(bits.size(), 3); ++count) {
+    narrowed |= bits[count - 1];
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), narrowed));
+    EXPECT_EQ(UsableProcessors(), count);
+  }
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
+  EXPECT_EQ(UsableProcessors(), bits.size());
+}
+
 }  // namespace
 }  // namespace korvane

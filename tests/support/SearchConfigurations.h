@@ -45,7 +45,10 @@ struct SearchConfiguration {
 class SearchConfigurations {
  public:
   SearchConfigurations()
-      : threads_{1, 2, 8}, limits_{{"default", SearchLimits{}}, {"tight", kTightLimits}} {}
+      : threads_{1, 2, 8, kMaxSearchThreads},
+        limits_{{"default", SearchLimits{}},
+                {"tight", kTightLimits},
+                {"processor-bound", SearchLimits{.ProcessorTime = ProcessorTimeOfThisProcess}}} {}
 
   SearchConfigurations& Threads(std::initializer_list<unsigned> counts) {
     threads_ = counts;

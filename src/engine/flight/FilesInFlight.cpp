@@ -4,20 +4,58 @@
 
 namespace korvane {
 
-FilesInFlight::FilesInFlight(unsigned threads, unsigned most, bool fixed)
-    : threads_(std::max(threads, 1u)), most_(std::max(most, 1u)) {
-  // As many files as scanning threads at first: what a search from memory
-  // wants, and no worse than one file at a time elsewhere.
-  if (!fixed) climb_.emplace(std::min(threads_, most_), most_);
-  if (most_ > threads_) turns_.emplace(threads_);
+unsigned FilesThatKeepThreadsBusy(unsigned threads, std::chrono::nanoseconds inFlight,
+                                  std::chrono::nanoseconds processor) {
+  threads = std::max(threads, 1u);
+  if (inFlight.count() <= 0) return threads;  // nothing measured
+  if (processor.count() <= 0) return ~0u;     // every file only waited
+  const double files = static_cast<double>(threads) * static_cast<double>(inFlight.count()) /
+                       static_cast<double>(processor.count());
+  return files >= 1e6 ? ~0u : std::max(threads, static_cast<unsigned>(files));
 }
 
-bool FilesInFlight::Finished(uint64_t bytes) {
+FilesInFlight::FilesInFlight(unsigned threads, unsigned most, bool fixed, const StopRequest& stop,
+                             ProcessorClock processorTime)
+    : threads_(std::max(threads, 1u)), most_(std::max(most, 1u)), processorTime_(processorTime) {
+  // As many files as scanning threads at first: what a search from memory
+  // wants, and no worse than one file at a time elsewhere.
+  if (!fixed) {
+    climb_.emplace(std::min(threads_, most_), most_);
+    if (processorTime_) {
+      processorThen_ = processorTime_();
+      climb_->Keep(threads_, threads_);
+    }
+  }
+  if (most_ > threads_) turns_.emplace(threads_, stop);
+}
+
+void FilesInFlight::CountTimeInFlight() {
+  const Clock::time_point now = Clock::now();
+  inFlight_ += (now - counted_) * open_;
+  counted_ = now;
+}
+
+bool FilesInFlight::Finished(uint64_t bytes, size_t files) {
+  CountTimeInFlight();
   --open_;
   if (!climb_) return false;
   const unsigned before = climb_->Limit();
-  climb_->Finished(Clock::now() - start_, bytes);
+  const unsigned intervals = climb_->Intervals();
+  // The files of a batch end together; the bytes go with the first.
+  const ThroughputClimb::Time now = counted_ - start_;
+  for (size_t i = 0; i < files; ++i) climb_->Finished(now, i == 0 ? bytes : 0);
+  if (processorTime_ && climb_->Intervals() != intervals) KeepThreadsBusy();
   return climb_->Limit() > before;
+}
+
+bool FilesInFlight::KeepThreadsBusy() {
+  const std::chrono::nanoseconds processor = processorTime_();
+  const unsigned busy = FilesThatKeepThreadsBusy(threads_, inFlight_, processor - processorThen_);
+  processorThen_ = processor;
+  inFlight_ = std::chrono::nanoseconds(0);
+  // Processors kept busy by the threads alone lose by fewer files in flight
+  // and gain nothing by more.
+  return busy <= threads_ ? climb_->Keep(threads_, threads_) : climb_->Keep(1, busy);
 }
 
 }  // namespace korvane

@@ -1,7 +1,13 @@
 // How many files a search has open and being read at once, and which of
 // them may use a processor. Workers ask before they take a file and report
 // each file they finish; the number allowed follows what finishes per second
-// (ThroughputClimb), or stays where the search fixed it. However many files
+// (ThroughputClimb), or stays where the search fixed it. Above the scanning
+// threads it rises only where they wait on the file system: given the
+// processor time the search uses, each interval of the climb caps it at the
+// files that would keep the threads busy (FilesThatKeepThreadsBusy). Where
+// that is the threads themselves, the processors are the limit and the
+// number stays at the threads, neither up nor down: a search from memory or
+// a warm cache runs as many files as threads and pays nothing for turns. However many files
 // are in flight, no more of them are scanned at once than there are scanning
 // threads: a worker holds a turn to scan only between its reads. (Turns are
 // shared only while more files than threads are allowed, so that a search
@@ -20,11 +26,24 @@
 
 namespace korvane {
 
+// How many files in flight keep `threads` processors busy, where files were
+// in flight for `inFlight` (the sum of every file's time from its open to its
+// end) while the search used `processor` of processor time: each file in
+// flight uses processor / inFlight of a processor, the rest of its time it
+// waits. At least `threads`.
+unsigned FilesThatKeepThreadsBusy(unsigned threads, std::chrono::nanoseconds inFlight,
+                                  std::chrono::nanoseconds processor);
+
 class FilesInFlight {
  public:
+  using ProcessorClock = std::chrono::nanoseconds (*)();
+
   // Up to `most` files in flight, scanned on `threads`; `fixed` keeps `most`
-  // in flight whatever it gains.
-  FilesInFlight(unsigned threads, unsigned most, bool fixed);
+  // in flight whatever it gains. With `processorTime`, no more than `threads`
+  // until the processors are seen waiting. No turn is handed out once `stop`
+  // is requested.
+  FilesInFlight(unsigned threads, unsigned most, bool fixed, const StopRequest& stop,
+                ProcessorClock processorTime = nullptr);
 
   // The most files that can ever be in flight: the most workers needed.
   unsigned Most() const { return most_; }
@@ -32,35 +51,37 @@ class FilesInFlight {
   unsigned Limit() const { return climb_ ? climb_->Limit() : most_; }
   unsigned Open() const { return open_; }
   bool MayOpen() const { return open_ < Limit(); }
-  // How many folders may be listed ahead of the walk. Only where the file
-  // system serves more than twice as many files at once as there are
-  // scanning threads does the search wait on it rather than on the
-  // processors: there the walk's listings are taken ahead, as far as files
-  // are in flight. Elsewhere a listing ahead would be a second listing of the
-  // same folder, from the cache, and under Wine more calls to its one server
-  // (where the climb finds 3 or 4 files in flight on 2 threads best at times).
-  unsigned FoldersAhead() const { return Limit() > 2 * threads_ ? Limit() : 0; }
 
-  void Opened() { ++open_; }
-  // A file has been scanned to its end (or to an error) after reading
-  // `bytes`. True when more files are allowed in flight than before.
-  bool Finished(uint64_t bytes);
+  // A worker has taken files, to open one after the other.
+  void Opened() {
+    CountTimeInFlight();
+    ++open_;
+  }
+  // The worker has scanned `files` to their ends (or to an error) after
+  // reading `bytes`. True when more files are allowed in flight than before.
+  bool Finished(uint64_t bytes, size_t files = 1);
 
   // The turns to scan that a file opened now shares, to be taken and given
   // by its worker; null while no more files are allowed in flight than there
   // are scanning threads (every worker then scans when it likes).
   ScanTurns* TurnsNow() { return turns_ && Limit() > threads_ ? &*turns_ : nullptr; }
-  // Wakes every worker waiting for a turn, and hands out none any more.
-  void CloseTurns() {
-    if (turns_) turns_->Close();
-  }
 
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Adds the time since the last change of open_.
+  void CountTimeInFlight();
+  // At the end of every interval of the climb: bounds it anew.
+  bool KeepThreadsBusy();
+
   const unsigned threads_;
   const unsigned most_;
+  const ProcessorClock processorTime_;
   const Clock::time_point start_ = Clock::now();
+  // Files' time in flight since the last bounds, and the processor time then.
+  Clock::time_point counted_ = start_;
+  std::chrono::nanoseconds inFlight_{0};
+  std::chrono::nanoseconds processorThen_{0};
   std::optional<ThroughputClimb> climb_;  // none when the number is fixed
   std::optional<ScanTurns> turns_;
   unsigned open_ = 0;

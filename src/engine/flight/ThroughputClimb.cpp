@@ -14,6 +14,10 @@ std::vector<unsigned> Levels(unsigned start, unsigned most) {
     if (power >= 2 && power / 2 * 3 <= most) levels.push_back(power / 2 * 3);
     if (power > most / 2) break;
   }
+  // A step from the start is a step of the ladder too: a level within a
+  // quarter of it (16 beside 15) gains too little to stand out of the noise.
+  std::erase_if(levels,
+                [&](unsigned level) { return 4 * level > 3 * start && 3 * level < 4 * start; });
   levels.push_back(start);
   levels.push_back(most);
   std::sort(levels.begin(), levels.end());
@@ -86,8 +90,7 @@ void ThroughputClimb::Decide(double rate) {
         waitUp_ = 1;
         from_ = index_;
         fromRate_ = rate;
-        return MoveTo(index_ + 1 < levels_.size() ? index_ + 1 : index_,
-                      index_ + 1 < levels_.size() ? Probe::Up : Probe::None);
+        return MayGoUp() ? MoveTo(index_ + 1, Probe::Up) : MoveTo(index_, Probe::None);
       }
       confirming_ = false;
       waitUp_ = std::min(waitUp_ * 2, kMostBackOff);
@@ -101,7 +104,7 @@ void ThroughputClimb::Decide(double rate) {
         waitDown_ = 1;
         from_ = index_;
         fromRate_ = std::max(fromRate_, rate);
-        return MoveTo(index_ > 0 ? index_ - 1 : index_, index_ > 0 ? Probe::Down : Probe::None);
+        return MayGoDown() ? MoveTo(index_ - 1, Probe::Down) : MoveTo(index_, Probe::None);
       }
       waitDown_ = std::min(waitDown_ * 2, kMostBackOff);
       nextUp_ = true;
@@ -121,8 +124,8 @@ void ThroughputClimb::Settle(double rate) {
   }
   lastSettled_ = rate;
 
-  const bool canUp = index_ + 1 < levels_.size();
-  const bool canDown = index_ > 0;
+  const bool canUp = MayGoUp();
+  const bool canDown = MayGoDown();
   const bool upDue = canUp && settledFor_ >= waitUp_;
   const bool downDue = canDown && settledFor_ >= waitDown_;
   if (!upDue && !downDue) return;
@@ -135,6 +138,22 @@ void ThroughputClimb::Settle(double rate) {
   } else {
     MoveTo(index_ - 1, Probe::Down);
   }
+}
+
+bool ThroughputClimb::Keep(unsigned least, unsigned most) {
+  least_ = least;
+  most_ = most;
+  unsigned index = index_;
+  while (index > 0 && levels_[index] > most) --index;
+  while (index + 1 < levels_.size() && levels_[index] < least) ++index;
+  if (index == index_) return false;
+  const unsigned before = Limit();
+  // Whatever was being measured, it was measured at a level now out of reach.
+  confirming_ = false;
+  MoveTo(index, Probe::None);
+  skip_ = before;
+  started_ = false;
+  return true;
 }
 
 void ThroughputClimb::MoveTo(unsigned index, Probe probe) {

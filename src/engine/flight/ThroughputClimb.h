@@ -50,6 +50,12 @@ class ThroughputClimb {
   // has changed.
   bool Finished(Time now, uint64_t bytes);
 
+  // No level below `least` nor above `most` is tried from now on (the
+  // lowest level and the highest stay within reach whatever they are), and a
+  // limit outside them moves to the nearest level within. True when the
+  // limit has changed.
+  bool Keep(unsigned least, unsigned most);
+
   // The intervals measured so far.
   unsigned Intervals() const { return intervals_; }
 
@@ -62,9 +68,12 @@ class ThroughputClimb {
   void Decide(double rate);
   void Settle(double rate);
   void MoveTo(unsigned index, Probe probe);
+  bool MayGoUp() const { return index_ + 1 < levels_.size() && levels_[index_ + 1] <= most_; }
+  bool MayGoDown() const { return index_ > 0 && levels_[index_ - 1] >= least_; }
 
   std::vector<unsigned> levels_;
   unsigned index_ = 0;
+  unsigned least_ = 0, most_ = ~0u;  // no level beyond them is tried
 
   // The interval being measured.
   unsigned skip_ = 0;  // files still to finish that started before the level was set

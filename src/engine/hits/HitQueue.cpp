@@ -4,6 +4,12 @@
 
 namespace korvane {
 
+HitQueue::HitQueue(const StopRequest& stop, size_t capacity)
+    : stop_(stop), capacity_(capacity), wake_(stop, [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        taken_.notify_all();
+      }) {}
+
 bool HitQueue::WaitForRoom(std::unique_lock<std::mutex>& lock) {
   taken_.wait(lock, [&] { return stop_.Requested() || pendingBytes_ < capacity_; });
   return !stop_.Requested();
@@ -36,12 +42,6 @@ std::deque<HitChunk> HitQueue::Take() {
   }
   taken_.notify_all();
   return taken;
-}
-
-void HitQueue::WakeForStop() {
-  // Under the lock, so that a search about to wait sees the stop first.
-  { std::lock_guard<std::mutex> lock(mutex_); }
-  taken_.notify_all();
 }
 
 }  // namespace korvane

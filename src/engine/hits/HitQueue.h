@@ -17,8 +17,7 @@ namespace korvane {
 class HitQueue final : public HitSink {
  public:
   // `stop` is the search's and must outlive the queue.
-  explicit HitQueue(const StopRequest& stop, size_t capacity = 4u << 20)
-      : stop_(stop), capacity_(capacity) {}
+  explicit HitQueue(const StopRequest& stop, size_t capacity = 4u << 20);
 
   // Both wait while the queue is full, unless the stop has been requested;
   // hits added after that are dropped.
@@ -26,8 +25,6 @@ class HitQueue final : public HitSink {
   void AddChunk(HitChunk&& chunk) override;
   // Everything added since the last call, in order.
   std::deque<HitChunk> Take();
-  // Wakes a search waiting for room once its stop has been requested.
-  void WakeForStop();
 
  private:
   // Waits for room; false when the stop has been requested.
@@ -39,6 +36,7 @@ class HitQueue final : public HitSink {
   std::condition_variable taken_;
   std::deque<HitChunk> pending_;
   size_t pendingBytes_ = 0;
+  const StopRequest::Subscription wake_;  // a wait for room, once the stop is requested
 };
 
 }  // namespace korvane

@@ -1,7 +1,6 @@
 #include "engine/search/FolderSearch.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/folders/FolderWalk.h"
 #include "engine/scan/LineScanner.h"
@@ -27,9 +26,8 @@ class ScanEachFile final : public WalkVisitor {
 
 }  // namespace
 
-unsigned DefaultSearchThreads() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return std::clamp(hardware, 1u, kMaxSearchThreads);
+unsigned DefaultSearchThreads(unsigned usableProcessors) {
+  return std::clamp(usableProcessors, 1u, kMaxSearchThreads);
 }
 
 FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,

@@ -14,15 +14,16 @@
 
 namespace korvane {
 
-// One thread per hardware thread, at most kMaxSearchThreads.
-unsigned DefaultSearchThreads();
+// One thread per processor the process may run on (the platform's
+// UsableProcessors()), at most kMaxSearchThreads.
+unsigned DefaultSearchThreads(unsigned usableProcessors);
 
 class FolderSearch {
  public:
   // `threads` is clamped to 1..kMaxSearchThreads; 1 runs everything on the
   // calling thread.
   FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs, const CaseFolding& folding,
-               unsigned threads = DefaultSearchThreads(), SearchLimits limits = {});
+               unsigned threads, SearchLimits limits = {});
 
   // Runs the search; returns when every file has been scanned and every hit
   // delivered, or soon after `stop` is requested. Files that cannot be opened
@@ -32,8 +33,6 @@ class FolderSearch {
   // is closed.
   SearchEnd Run(HitSink& sink, const StopRequest& stop);
   SearchEnd Run(HitSink& sink) { return Run(sink, StopRequest{}); }
-
-  unsigned Threads() const { return threads_; }
 
  private:
   SearchEnd RunOnThisThread(const Matcher& matcher, HitSink& sink, const StopRequest& stop);

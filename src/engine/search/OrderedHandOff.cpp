@@ -1,18 +1,18 @@
 #include "engine/search/OrderedHandOff.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace korvane {
 
 OrderedHandOff::OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping)
-    : limits_(limits), stopping_(stopping) {}
+    : limits_(limits), stopping_(stopping), wake_(stopping, [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        progress_.notify_all();
+        room_.notify_all();
+      }) {}
 
-OrderedHandOff::File* OrderedHandOff::Add(const std::string& path) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [&] { return stopping_.Requested() || files_.size() < limits_.FilesAhead; });
-  if (stopping_.Requested()) return nullptr;
+OrderedHandOff::File* OrderedHandOff::NewFile(const std::string& path) {
   std::unique_ptr<File> file;
   if (spare_.empty()) {
     file = std::make_unique<File>();
@@ -26,6 +26,22 @@ OrderedHandOff::File* OrderedHandOff::Add(const std::string& path) {
   return &added;
 }
 
+OrderedHandOff::File* OrderedHandOff::Add(const std::string& path) {
+  std::vector<File*> added;
+  return Add(std::span<const std::string>(&path, 1), added) ? added.front() : nullptr;
+}
+
+bool OrderedHandOff::Add(std::span<const std::string> paths, std::vector<File*>& added) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // However many are asked for, one at a time always gets on once the files
+  // ahead are all delivered.
+  const size_t room = std::max<size_t>(limits_.FilesAhead, paths.size());
+  room_.wait(lock, [&] { return stopping_.Requested() || files_.size() + paths.size() <= room; });
+  if (stopping_.Requested()) return false;
+  for (const std::string& path : paths) added.push_back(NewFile(path));
+  return true;
+}
+
 void OrderedHandOff::EndWalk(std::exception_ptr error) {
   std::lock_guard<std::mutex> lock(mutex_);
   walkDone_ = true;
@@ -33,7 +49,8 @@ void OrderedHandOff::EndWalk(std::exception_ptr error) {
   progress_.notify_all();
 }
 
-bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn) {
+bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
+                             std::vector<Finished>* earlier) {
   const size_t bytes = chunk.Bytes();
   // The head keeps only a few chunks ahead of the delivery.
   const size_t headAhead = std::max(limits_.BufferedBytes / 4, limits_.ChunkBytes);
@@ -45,6 +62,10 @@ bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn) {
   bool gaveTurn = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (earlier && !earlier->empty()) {
+      MarkFinished(*earlier);
+      earlier->clear();
+    }
     if (!mayGo()) {
       if (turn.Held()) {
         lock.unlock();
@@ -63,35 +84,46 @@ bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn) {
   return !gaveTurn || turn.Take();
 }
 
-void OrderedHandOff::Finish(File& file, std::exception_ptr error) {
+void OrderedHandOff::Finish(std::span<const Finished> files) {
   std::lock_guard<std::mutex> lock(mutex_);
-  file.done_ = true;
-  file.error_ = error;
+  MarkFinished(files);
+}
+
+void OrderedHandOff::MarkFinished(std::span<const Finished> files) {
+  bool headFinished = false;
+  for (const Finished& finished : files) {
+    finished.file->done_ = true;
+    finished.file->error_ = finished.error;
+    headFinished = headFinished || IsHead(*finished.file);
+  }
   // Only the head of the order can wake the delivery.
-  if (IsHead(file)) {
+  if (headFinished) {
     RetireQuietHeads();
     WakeDeliveryIfDue();
   }
 }
 
 void OrderedHandOff::Deliver(HitSink& sink) {
-  constexpr auto kStopPoll = std::chrono::milliseconds(20);
   std::deque<HitChunk> taken;
   for (;;) {
     File* head = nullptr;
     bool headDone = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      for (;;) {
-        if (stopping_.Requested()) return;
+      bool walkEnded = false;
+      progress_.wait(lock, [&] {
+        if (stopping_.Requested()) return true;
         if (!files_.empty()) {
           head = files_.front().get();
-          if (!head->chunks_.empty() || head->done_) break;
-        } else if (walkDone_) {
-          if (walkError_) std::rethrow_exception(walkError_);
-          return;
+          return !head->chunks_.empty() || head->done_;
         }
-        progress_.wait_for(lock, kStopPoll);
+        walkEnded = walkDone_;
+        return walkEnded;
+      });
+      if (stopping_.Requested()) return;
+      if (walkEnded) {
+        if (walkError_) std::rethrow_exception(walkError_);
+        return;
       }
       taken.swap(head->chunks_);
       bufferedBytes_ -= head->bytes_;
@@ -111,14 +143,6 @@ void OrderedHandOff::Deliver(HitSink& sink) {
     RetireQuietHeads();
     room_.notify_all();
   }
-}
-
-void OrderedHandOff::WakeAll() {
-  // Under the lock, so that a wait that has just found the search going on
-  // is already waiting when it is woken.
-  std::lock_guard<std::mutex> lock(mutex_);
-  progress_.notify_all();
-  room_.notify_all();
 }
 
 void OrderedHandOff::Retire() {

@@ -9,7 +9,9 @@
 // hits are (but for the file at the head of the order, which always gets on,
 // so that the delivery never waits for a worker that waits for room).
 //
-// Every wait ends once `stopping` is requested and WakeAll is called.
+// The walker adds files and the workers finish them in batches, one lock for
+// each: a search of many small files passes hundreds of thousands of them a
+// second. Every wait ends by itself once `stopping` is requested.
 // Thread-safe.
 #pragma once
 
@@ -19,6 +21,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,12 @@ class OrderedHandOff {
     std::exception_ptr error_;     // what ended its scan, if anything did
   };
 
+  // A file scanned, to its end or to `error`.
+  struct Finished {
+    File* file;
+    std::exception_ptr error;
+  };
+
   OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping);
   OrderedHandOff(const OrderedHandOff&) = delete;
   OrderedHandOff& operator=(const OrderedHandOff&) = delete;
@@ -54,6 +63,10 @@ class OrderedHandOff {
   // The walker: the next file in the walk's order, once fewer than FilesAhead
   // are undelivered. Null once the search is stopping.
   File* Add(const std::string& path);
+  // The same for several files at once, appended to `added` in their order,
+  // once there is room for all of them (ask for no more than FilesAhead).
+  // False, adding none, once the search is stopping.
+  bool Add(std::span<const std::string> paths, std::vector<File*>& added);
   // The walker, at its end: `error` (if any) ends the hits after every file
   // added before it.
   void EndWalk(std::exception_ptr error);
@@ -61,20 +74,25 @@ class OrderedHandOff {
   // A worker: the next chunk of the file's hits, once there is room for it.
   // While it waits for room it gives up `turn` (the file at the head may need
   // it to move on) and takes it again. False once the search is stopping.
-  bool Publish(File& file, HitChunk&& chunk, HeldTurn& turn);
+  // `earlier` are files the worker finished before this one and has not
+  // reported yet: they are reported first, as Finish does (the delivery may
+  // be waiting for them to make room).
+  bool Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
+               std::vector<Finished>* earlier = nullptr);
   // A worker: the file is scanned, to its end or to `error`, which the
   // delivery throws after the file's hits.
-  void Finish(File& file, std::exception_ptr error);
+  void Finish(File& file, std::exception_ptr error) {
+    const Finished finished[] = {{&file, error}};
+    Finish(finished);
+  }
+  // Several files at once.
+  void Finish(std::span<const Finished> files);
 
   // The calling thread: hands every file's hits to `sink` in the walk's order
   // until the walk has ended and all are delivered (then throws the walk's
   // error, if any), a file ended in an error (thrown after its hits), or the
-  // search is stopping. Wakes now and then to see a stop requested by the
-  // caller, which comes with no notification.
+  // search is stopping.
   void Deliver(HitSink& sink);
-
-  // Wakes every wait, to see that the search is stopping.
-  void WakeAll();
 
  private:
   bool IsHead(const File& file) const { return files_.front().get() == &file; }
@@ -83,6 +101,9 @@ class OrderedHandOff {
   void RetireQuietHeads();
   void Retire();  // the head
   void WakeDeliveryIfDue();
+  // Under mutex_.
+  File* NewFile(const std::string& path);
+  void MarkFinished(std::span<const Finished> files);
 
   const SearchLimits limits_;
   const StopRequest& stopping_;
@@ -96,6 +117,7 @@ class OrderedHandOff {
   size_t bufferedBytes_ = 0;
   bool walkDone_ = false;
   std::exception_ptr walkError_;
+  const StopRequest::Subscription wake_;  // every wait, once the search is stopping
 };
 
 }  // namespace korvane

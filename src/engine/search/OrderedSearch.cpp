@@ -1,6 +1,7 @@
 #include "engine/search/OrderedSearch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -10,6 +11,30 @@
 #include "engine/scan/LineScanner.h"
 
 namespace korvane {
+namespace {
+
+// Enough to make the locks of a hand-on rare next to the files' own calls,
+// few enough that the first workers start at once.
+constexpr size_t kMostFilesHandedOnAtOnce = 64;
+// A worker takes at most this share of the files waiting, and this many.
+constexpr size_t kSharesOfWaitingFiles = 2;
+constexpr size_t kMostFilesTakenAtOnce = 16;
+// A worker takes files for about this long at once: a take costs a lock or
+// two, a microsecond or so, which this makes a few percent at most. Where a
+// file takes longer (it waits on a disk or a server), one at a time, so that
+// no file waits behind a slow one on the same worker.
+constexpr std::chrono::microseconds kTakeSlice(50);
+
+// How many files a worker takes when `waiting` wait for `limit` workers and
+// a file of its own took `perFile` of late.
+size_t FilesToTake(size_t waiting, unsigned limit, std::chrono::nanoseconds perFile) {
+  const size_t share = waiting / (kSharesOfWaitingFiles * limit);
+  const size_t fit =
+      static_cast<size_t>(kTakeSlice / std::max(perFile, std::chrono::nanoseconds(1)));
+  return std::clamp<size_t>(std::min({share, fit, kMostFilesTakenAtOnce}), 1, waiting);
+}
+
+}  // namespace
 
 // A worker's view of the files: a worker holds a turn to scan only between
 // its reads, and counts what it reads.
@@ -55,16 +80,22 @@ class OrderedSearch::Scanning {
   // ends the file, and its hits not yet published are dropped.
   void Scan(File& file) {
     ChunkingSink sink(search_.limits_.ChunkBytes, [this, &file](HitChunk&& chunk) {
-      if (!search_.handOff_.Publish(file, std::move(chunk), turn_)) throw Abandoned();
+      if (!search_.handOff_.Publish(file, std::move(chunk), turn_, &unreported_)) {
+        throw Abandoned();
+      }
     });
     scanner_.SearchFile(file.Path(), sink);
     sink.EndOfBlock();
     turn_.Give();
   }
   uint64_t TakeBytesRead() { return files_.TakeBytesRead(); }
+  // The files scanned and not yet reported to the hand-off: a worker reports
+  // a batch at once.
+  std::vector<OrderedHandOff::Finished>& Unreported() { return unreported_; }
 
  private:
   OrderedSearch& search_;
+  std::vector<OrderedHandOff::Finished> unreported_;
   HeldTurn turn_;
   WorkerFiles files_;
   LineScanner scanner_;
@@ -77,12 +108,19 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       matcher_(matcher),
       limits_(limits),
       stop_(stop),
-      stopping_(&stop),
+      followStop_(stop, stopping_),
+      batchFiles_(std::clamp<size_t>(limits.FilesAhead, 1, kMostFilesHandedOnAtOnce)),
       files_(fileSystem, stopping_),
       handOff_(limits, stopping_),
       inFlight_(threads, std::clamp(limits.FilesInFlight, 1u, kMostFilesInFlight),
-                limits.FixedFilesInFlight),
+                limits.FixedFilesInFlight, stopping_, limits.ProcessorTime),
       threads_(inFlight_.Most() + 2),
+      oneAtATime_(inFlight_.Limit() == 1),
+      wakeWorkers_(stopping_,
+                   [this] {
+                     std::lock_guard<std::mutex> lock(mutex_);
+                     jobReady_.notify_all();
+                   }),
       listedAhead_(files_, inputs.StartFolder, inputs.Mask,
                    ListingAhead{ListingThreads(threads, limits), limits.FoldersAhead}) {}
 
@@ -110,14 +148,11 @@ SearchEnd OrderedSearch::Run(HitSink& sink) {
 }
 
 void OrderedSearch::Abandon() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_.Request();
-    inFlight_.CloseTurns();
-    jobReady_.notify_all();
-  }
+  stopping_.Request();  // ends every wait
+  // A worker being started now is started before the threads are joined;
+  // any later start sees the request.
+  { std::lock_guard<std::mutex> lock(mutex_); }
   listedAhead_.Stop();
-  handOff_.WakeAll();
   listedAhead_.Join();
 }
 
@@ -147,8 +182,10 @@ void OrderedSearch::StartWorkersAsNeeded() {
 void OrderedSearch::Walk() {
   struct Visitor final : WalkVisitor {
     explicit Visitor(OrderedSearch& search) : search(search) {}
-    void SearchFile(const std::string& path) override { search.Enqueue(path, scanning); }
+    void SearchFile(const std::string& path) override { search.Enqueue(path, batch, scanning); }
+    void EnteringFolder() override { search.HandOn(batch); }  // the files of the folder before
     OrderedSearch& search;
+    WalkerBatch batch;
     std::optional<Scanning> scanning;  // made when the walker first scans a file
   } visitor(*this);
 
@@ -158,9 +195,15 @@ void OrderedSearch::Walk() {
     FileSystem& walked =
         inputs_.IncludeSubfolders ? static_cast<FileSystem&>(listedAhead_) : files_;
     FolderWalk(walked, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
+    HandOn(visitor.batch);
   } catch (const Abandoned&) {
   } catch (...) {
     error = std::current_exception();
+    // The files found before the error are delivered before it.
+    try {
+      HandOn(visitor.batch);
+    } catch (const Abandoned&) {
+    }
   }
   listedAhead_.Stop();  // nothing it lists now is of use
   handOff_.EndWalk(error);
@@ -169,7 +212,14 @@ void OrderedSearch::Walk() {
   jobReady_.notify_all();
 }
 
-void OrderedSearch::Enqueue(const std::string& path, std::optional<Scanning>& walkers) {
+void OrderedSearch::Enqueue(const std::string& path, WalkerBatch& batch,
+                            std::optional<Scanning>& walkers) {
+  if (!oneAtATime_.load(std::memory_order_relaxed)) {
+    batch.paths.push_back(path);
+    if (batch.paths.size() >= batchFiles_) HandOn(batch);
+    return;
+  }
+  HandOn(batch);  // the files before it come first
   File* file = handOff_.Add(path);
   if (!file) throw Abandoned();
   std::unique_lock<std::mutex> lock(mutex_);
@@ -183,7 +233,23 @@ void OrderedSearch::Enqueue(const std::string& path, std::optional<Scanning>& wa
   if (!walkers) walkers.emplace(*this);
   walkers->Share(inFlight_.TurnsNow());
   lock.unlock();
-  if (!ScanAndFinish(*walkers, *file)) throw Abandoned();
+  File* const files[] = {file};
+  if (!ScanAndFinish(*walkers, files)) throw Abandoned();
+}
+
+void OrderedSearch::HandOn(WalkerBatch& batch) {
+  if (batch.paths.empty()) return;
+  batch.added.clear();
+  if (!handOff_.Add(batch.paths, batch.added)) throw Abandoned();
+  batch.paths.clear();
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.insert(jobs_.end(), batch.added.begin(), batch.added.end());
+  // As many idle workers as there are files for: waking every one for a
+  // folder of a few files costs more than those files.
+  for (size_t woken = 0; woken < std::min<size_t>(batch.added.size(), idleWorkers_); ++woken) {
+    jobReady_.notify_one();
+  }
+  StartWorkersAsNeeded();
 }
 
 bool OrderedSearch::MayTakeJob() const {
@@ -193,39 +259,57 @@ bool OrderedSearch::MayTakeJob() const {
 }
 
 void OrderedSearch::Work() {
+  using Clock = std::chrono::steady_clock;
   Scanning scanning(*this);
+  std::vector<File*> taken;
+  // Until measured, a file counts as slow.
+  std::chrono::nanoseconds perFile = kTakeSlice;
   for (;;) {
-    File* file = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++idleWorkers_;
       jobReady_.wait(lock, [&] { return MayTakeJob(); });
+      --idleWorkers_;
       if (stopping_.Requested() || jobs_.empty()) return;
-      file = jobs_.front();
-      jobs_.pop_front();
+      // A share of what waits, so that the files behind stay for the other
+      // workers; one at a time where few wait.
+      const auto take =
+          static_cast<std::ptrdiff_t>(FilesToTake(jobs_.size(), inFlight_.Limit(), perFile));
+      taken.assign(jobs_.begin(), jobs_.begin() + take);
+      jobs_.erase(jobs_.begin(), jobs_.begin() + take);
       inFlight_.Opened();
       scanning.Share(inFlight_.TurnsNow());
     }
-    if (!ScanAndFinish(scanning, *file)) return;
+    const Clock::time_point start = Clock::now();
+    if (!ScanAndFinish(scanning, taken)) return;
+    const auto took = (Clock::now() - start) / static_cast<long>(taken.size());
+    perFile = (perFile + std::chrono::duration_cast<std::chrono::nanoseconds>(took)) / 2;
   }
 }
 
-bool OrderedSearch::ScanAndFinish(Scanning& scanning, File& file) {
-  std::exception_ptr error;
-  try {
-    scanning.Scan(file);
-  } catch (const Abandoned&) {
-    return false;
-  } catch (...) {
-    error = std::current_exception();
+bool OrderedSearch::ScanAndFinish(Scanning& scanning, std::span<File* const> files) {
+  std::vector<OrderedHandOff::Finished>& unreported = scanning.Unreported();
+  for (File* file : files) {
+    std::exception_ptr error;
+    try {
+      scanning.Scan(*file);
+    } catch (const Abandoned&) {
+      return false;
+    } catch (...) {
+      error = std::current_exception();
+    }
+    unreported.push_back({file, error});
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (inFlight_.Finished(scanning.TakeBytesRead())) {
+    if (inFlight_.Finished(scanning.TakeBytesRead(), files.size())) {
       jobReady_.notify_all();
       StartWorkersAsNeeded();
     }
+    oneAtATime_.store(inFlight_.Limit() == 1, std::memory_order_relaxed);
   }
-  handOff_.Finish(file, error);
+  handOff_.Finish(unreported);
+  unreported.clear();
   return true;
 }
 

@@ -2,7 +2,10 @@
 // walker thread runs the walk and adds the files it finds to the ordered
 // hand-off (OrderedHandOff), workers scan them ahead and publish their hits
 // there, and the calling thread delivers them to the sink in the walk's
-// order. How many files are open and being read at once is FilesInFlight's
+// order. Files go from the walker to the workers in batches (a folder's
+// files, or as many as fill one), and a worker takes a share of the waiting
+// files at a time: a search of many small files takes a lock per batch, not
+// per file. How many files are open and being read at once is FilesInFlight's
 // to say; workers are started as that number and the files waiting for them
 // ask, so a small search starts few threads. Where one file at a time does
 // best (a file server that answers one call at a time), the walker scans each
@@ -12,11 +15,14 @@
 // (FoldersListedAhead).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/find/Matcher.h"
 #include "engine/flight/FilesInFlight.h"
@@ -49,30 +55,39 @@ class OrderedSearch {
   class WorkerFiles;
   class Scanning;
   struct Abandoned {};  // unwinds a thread once the search is being torn down
+  // The files the walker has found and not yet handed on.
+  struct WalkerBatch {
+    std::vector<std::string> paths;
+    std::vector<File*> added;
+  };
 
   void Walk();
   void Work();
-  // Scans the file and marks it done; false when the search is being torn
-  // down.
-  bool ScanAndFinish(Scanning& scanning, File& file);
+  // Scans the files one after the other and marks them done; false when the
+  // search is being torn down.
+  bool ScanAndFinish(Scanning& scanning, std::span<File* const> files);
   bool MayTakeJob() const;
   // Under mutex_: starts as many workers as files may be opened now and
   // are waiting for one.
   void StartWorkersAsNeeded();
   void StartWorker();
-  // Hands the file on to the workers, or, while one file at a time does best
-  // and none is open, scans it on the walker's own thread with `walkers`.
-  void Enqueue(const std::string& path, std::optional<Scanning>& walkers);
+  // Hands the file on to the workers (in `batch`, full or at the next
+  // folder), or, while one file at a time does best and none is open, scans
+  // it on the walker's own thread with `walkers`.
+  void Enqueue(const std::string& path, WalkerBatch& batch, std::optional<Scanning>& walkers);
+  // Hands the files of the batch on to the workers.
+  void HandOn(WalkerBatch& batch);
   void Abandon();
 
   const FolderSearchInputs& inputs_;
   const Matcher& matcher_;  // shared by the workers
   const SearchLimits limits_;
   const StopRequest& stop_;  // the caller's
-  // What every thread of the search reads to end: made with the caller's
-  // request, or under mutex_ (so that the workers' wait sees it) when the
-  // search is torn down.
+  // What every thread of the search reads and waits on to end: made with the
+  // caller's request, or when the search is torn down.
   StopRequest stopping_;
+  const StopFollower followStop_;
+  const size_t batchFiles_;    // the most files the walker hands on at once
   StoppableFileSystem files_;  // ends listings and reads once stopping_ is made
   OrderedHandOff handOff_;
 
@@ -81,9 +96,14 @@ class OrderedSearch {
   FilesInFlight inFlight_;            // under mutex_, but for its turns
   ThreadGroup threads_;               // started under mutex_
   unsigned workers_ = 0;              // started
+  unsigned idleWorkers_ = 0;          // waiting for jobReady_
   std::condition_variable jobReady_;  // workers: a file to scan and room to open it, or the end
   std::deque<File*> jobs_;            // files no worker has taken yet
   bool walkDone_ = false;
+  // Set under mutex_ while one file at a time is allowed: the walker then
+  // asks whether it scans the next file itself.
+  std::atomic<bool> oneAtATime_{false};
+  const StopRequest::Subscription wakeWorkers_;
 
   // The folders listed ahead of the walk: its file system where it enters
   // subfolders.

@@ -2,6 +2,7 @@
 // of the hits' delivery, and how it ended.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -16,10 +17,12 @@ struct FolderSearchInputs {
   bool IncludeSubfolders = true;
 };
 
-// The most threads a search scans on.
-constexpr unsigned kMaxSearchThreads = 8;
+// The most threads a search scans on: room for the biggest desktops, and a
+// bound on what one search may start.
+constexpr unsigned kMaxSearchThreads = 64;
 // The most files a search keeps open and being read at once.
 constexpr unsigned kMostFilesInFlight = 64;
+static_assert(kMostFilesInFlight >= kMaxSearchThreads, "every scanning thread has a file");
 
 // How far the workers may run ahead of the sink.
 struct SearchLimits {
@@ -38,6 +41,11 @@ struct SearchLimits {
   // The most folders listed ahead that the walk has not yet reached, each
   // whole, whatever its number of entries.
   unsigned FoldersAhead = 64;
+  // The processor time this process has used (the platform's): with it, more
+  // files than scanning threads are kept in flight only where the files in
+  // flight leave the processors waiting (FilesInFlight). Without it, the
+  // measured number may rise above the threads wherever that pays.
+  std::chrono::nanoseconds (*ProcessorTime)() = nullptr;
 };
 
 // The listing threads a search of `threads` scanning threads starts at most.

@@ -2,12 +2,18 @@
 
 namespace korvane {
 
+ScanTurns::ScanTurns(unsigned turns, const StopRequest& stop)
+    : stop_(stop), free_(turns), wake_(stop, [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        freed_.notify_all();
+      }) {}
+
 bool ScanTurns::Take() {
   std::unique_lock<std::mutex> lock(mutex_);
   ++waiting_;
-  freed_.wait(lock, [&] { return closed_ || free_ > 0; });
+  freed_.wait(lock, [&] { return stop_.Requested() || free_ > 0; });
   --waiting_;
-  if (closed_) return false;
+  if (stop_.Requested()) return false;
   --free_;
   return true;
 }
@@ -16,12 +22,6 @@ void ScanTurns::Give() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++free_;
   if (waiting_ > 0) freed_.notify_one();
-}
-
-void ScanTurns::Close() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  closed_ = true;
-  freed_.notify_all();
 }
 
 }  // namespace korvane

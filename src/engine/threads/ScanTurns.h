@@ -6,24 +6,26 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "engine/threads/StopRequest.h"
+
 namespace korvane {
 
 class ScanTurns {
  public:
-  explicit ScanTurns(unsigned turns) : free_(turns) {}
+  // No turn is handed out once `stop` is requested.
+  ScanTurns(unsigned turns, const StopRequest& stop);
 
-  // Waits for a free turn. False, without a turn, once closed.
+  // Waits for a free turn. False, without a turn, once stopped.
   bool Take();
   void Give();
-  // Wakes every waiter; no turn is handed out any more.
-  void Close();
 
  private:
+  const StopRequest& stop_;
   std::mutex mutex_;
   std::condition_variable freed_;
   unsigned free_;
   unsigned waiting_ = 0;
-  bool closed_ = false;
+  const StopRequest::Subscription wake_;
 };
 
 // One worker's turn, given back on every way out.
@@ -42,7 +44,7 @@ class HeldTurn {
     Give();
     turns_ = turns;
   }
-  // False when the turns were closed. Always true without turns to share.
+  // False when the search stopped. Always true without turns to share.
   bool Take() {
     if (!turns_ || held_) return true;
     held_ = turns_->Take();

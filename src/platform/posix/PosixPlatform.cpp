@@ -4,13 +4,17 @@
 // device in a searched folder can never block the walk.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "OwnedHandles.h"
@@ -219,6 +223,24 @@ std::string CurrentDirectory() {
   }
   path.resize(path.find('\0'));
   return path;
+}
+
+unsigned UsableProcessors() {
+  // The affinity mask of a machine with more processors than cpu_set_t holds
+  // does not fit: there the machine's count is the best guess.
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  if (sched_getaffinity(0, sizeof usable, &usable) == 0) {
+    const int count = CPU_COUNT(&usable);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+std::chrono::nanoseconds ProcessorTimeOfThisProcess() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
 }
 
 const CodePage& AnsiCodePage() {

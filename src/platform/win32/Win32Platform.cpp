@@ -134,6 +134,27 @@ std::string CurrentDirectory() {
   return path;
 }
 
+unsigned UsableProcessors() {
+  // The mask covers the process's processor group; a process whose threads
+  // span groups has none, and may then use every active processor.
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    unsigned count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
+  }
+  return std::max<unsigned>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS), 1u);
+}
+
+std::chrono::nanoseconds ProcessorTimeOfThisProcess() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return {};
+  const auto ticks = [](const FILETIME& time) {  // of 100 ns
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);
+}
+
 const CodePage& AnsiCodePage() {
   static const CodePage codePage = [] {
     const UINT ansi = GetACP();

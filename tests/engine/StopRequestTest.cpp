@@ -1,0 +1,74 @@
+// The stop every wait of a search subscribes to: each subscription's call
+// comes once, on the request or at once where the request came first, and
+// never after the subscription has gone; a follower is made with what it
+// follows; and a wait that subscribed is ended by the request alone, however
+// many wait.
+#include "engine/threads/StopRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+TEST(StopRequest, EachSubscriptionIsCalledOnceWhileItLives) {
+  StopRequest stop;
+  int early = 0, gone = 0, late = 0;
+  StopRequest::Subscription before(stop, [&] { ++early; });
+  auto leaving = std::make_unique<StopRequest::Subscription>(stop, [&] { ++gone; });
+  leaving.reset();
+  EXPECT_FALSE(stop.Requested());
+  stop.Request();
+  stop.Request();  // a second request changes nothing
+  EXPECT_TRUE(stop.Requested());
+  StopRequest::Subscription after(stop, [&] { ++late; });
+  EXPECT_EQ(early, 1);
+  EXPECT_EQ(gone, 0);
+  EXPECT_EQ(late, 1);
+}
+
+TEST(StopRequest, AFollowerIsMadeWithWhatItFollows) {
+  StopRequest caller, search;
+  {
+    const StopFollower follower(caller, search);
+    EXPECT_FALSE(search.Requested());
+    caller.Request();
+    EXPECT_TRUE(search.Requested());
+  }
+  StopRequest already, later;
+  already.Request();
+  const StopFollower follower(already, later);
+  EXPECT_TRUE(later.Requested());
+}
+
+// Many rounds of waiters that subscribed, each round ended by the request
+// alone: a wake that a waiter could miss would hang a round.
+TEST(StopRequest, EndsEveryWaitThatSubscribed) {
+  for (int round = 0; round < 200; ++round) {
+    StopRequest stop;
+    std::mutex mutex;
+    std::condition_variable woken;
+    const StopRequest::Subscription wake(stop, [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      woken.notify_all();
+    });
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 4; ++i) {
+      waiters.emplace_back([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        woken.wait(lock, [&] { return stop.Requested(); });
+      });
+    }
+    if (round % 2 == 0) std::this_thread::yield();
+    stop.Request();
+    for (std::thread& waiter : waiters) waiter.join();
+  }
+}
+
+}  // namespace
+}  // namespace korvane
