@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/SrchFrmF.h"
+#include "platform/Platform.h"
 #include "ui/Application.h"
 
 namespace {
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
   korvane::TForm1 form;
   form.Show(SW_SHOWNORMAL);
   // Every row holds the search text: each cell painted is a marked one.
-  form.MarkMatchesOf("VALUE", false);
+  const korvane::Matcher searchText("VALUE", false, korvane::AnsiCaseFolding());
+  form.MarkMatchesOf(searchText);
   ProcessMessages();
   const double memoryBefore = MemoryMiB(false);
 

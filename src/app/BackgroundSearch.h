@@ -49,6 +49,9 @@ class BackgroundSearch {
   // or within the search) is reported with the program's own message.
   SearchEnd Run(HWND window, const std::function<void(const HitChunk&)>& addRows);
 
+  // The search text as the search prepared it.
+  const Matcher& SearchText() const { return search_.SearchText(); }
+
   // From a handler during Run: the search ends soon, Run then returns.
   void RequestStop();
   // Ends the search thread before returning (the process may end right after).

@@ -131,7 +131,7 @@ SearchEnd TForm1::SearchFolder(const FolderSpec& folder, const SearchOptions& op
                        FolderSearchInputs{folder.StartFolder, folder.Mask, options.SearchText,
                                           options.CaseSensitive, options.IncludeSubfolders},
                        AnsiCaseFolding(), DefaultSearchThreads(UsableProcessors()));
-  MarkMatchesOf(options.SearchText, options.CaseSensitive);
+  MarkMatchesOf(search.SearchText());
   return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
 }
 
@@ -142,8 +142,8 @@ void TForm1::SearchFile(const HitChunk& found) {
   }
 }
 
-void TForm1::MarkMatchesOf(const std::string& searchText, bool caseSensitive) {
-  marks_ = std::make_unique<MatchMarks>(searchText, caseSensitive, AnsiCaseFolding());
+void TForm1::MarkMatchesOf(const Matcher& searchText) {
+  marks_ = std::make_unique<MatchMarks>(searchText);
   InvalidateRect(ListView1->Handle(), nullptr, FALSE);
 }
 

@@ -88,8 +88,9 @@ class TForm1 : public ui::TForm {
   void WMDropFiles(const ui::TMessage& message);
 
   // From now on the rows' texts show the places of `searchText` marked, found
-  // as a search with that text and case flag finds them.
-  void MarkMatchesOf(const std::string& searchText, bool caseSensitive);
+  // as the search that prepared it finds them (the text is prepared once, by
+  // the search).
+  void MarkMatchesOf(const Matcher& searchText);
 
   // The two boxes' lists: read from their history files, and written back
   // after a run with the run's texts first.

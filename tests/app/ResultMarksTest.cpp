@@ -14,6 +14,7 @@
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "app/SrchFrmF.h"
+#include "platform/Platform.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -200,7 +201,7 @@ TEST_F(ResultMarks, MarkingChangesNothingButTheMarkedPart) {
   const std::vector<std::string> row = ListRow(List(), 0);
   const std::string text = "some text with a hit inside";
   const Picture marked = Painted();
-  form_->MarkMatchesOf("absent", true);
+  form_->MarkMatchesOf(Matcher("absent", true, AnsiCaseFolding()));
   const Picture plain = Painted();
 
   const RECT cell = Cell(0, kContent);
@@ -213,7 +214,7 @@ TEST_F(ResultMarks, MarkingChangesNothingButTheMarkedPart) {
   for (const int column : {0, 1}) EXPECT_TRUE(marked.SameArea(plain, Cell(0, column)));
   EXPECT_EQ(ListRow(List(), 0), row);
 
-  form_->MarkMatchesOf("hit", false);
+  form_->MarkMatchesOf(Matcher("hit", false, AnsiCaseFolding()));
   SelectRow(0);
   const Picture selected = Painted();
   EXPECT_EQ(selected.Runs(cell.top + 1, cell.left, cell.right, kMarker),
@@ -229,7 +230,7 @@ TEST_F(ResultMarks, AMatchBeyondTheCutMarksTheEllipsis) {
   root.WriteFile("a.txt", std::string(300, 'x') + " hit\r\n" + std::string(300, 'x') + "\r\n");
   OpenWindow();
   Search("x", root.Path());
-  form_->MarkMatchesOf("hit", true);
+  form_->MarkMatchesOf(Matcher("hit", true, AnsiCaseFolding()));
   const Picture picture = Painted();
   const RECT cell = Cell(0, kContent);
   const auto runs = picture.Runs(cell.top + 1, cell.left, cell.right, kMarker);

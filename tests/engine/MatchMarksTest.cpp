@@ -26,7 +26,7 @@ std::vector<MarkRange> MarksOfPiece(std::string_view kept, std::string_view sear
                                     bool caseSensitive, const CaseFolding& folding) {
   const Matcher matcher(searchText, caseSensitive, folding);
   const std::string_view text = TrimBlanksAndControls(kept);
-  const MatchMarks marks(searchText, caseSensitive, folding);
+  const MatchMarks marks(matcher);
   std::vector<MarkRange> found;
   marks.Find(text, TrimmedEdges(matcher.Pattern(), kept, text), found);
   return found;

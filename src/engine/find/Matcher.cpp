@@ -27,6 +27,7 @@ bool PieceCanHold(std::string_view pattern) {
 
 Matcher::Matcher(std::string_view searchText, bool caseSensitive, const CaseFolding& folding)
     : folding_(folding),
+      caseSensitive_(caseSensitive),
       pattern_(PreparePattern(searchText, caseSensitive, folding)),
       canMatch_(PieceCanHold(pattern_)),
       keepLineEndCRs_(pattern_.find('\n') == std::string::npos) {

@@ -31,6 +31,8 @@ class Matcher {
   size_t Length() const { return pattern_.size(); }
   // The search text as it is looked for (lower-cased when case is ignored).
   std::string_view Pattern() const { return pattern_; }
+  bool CaseSensitive() const { return caseSensitive_; }
+  const CaseFolding& Folding() const { return folding_; }
   // CR LF is left as read when the search text holds no LF: it is then found
   // in such text exactly where it is found with the CRs gone, and the pieces
   // end in the same places (see Pieces.h).
@@ -65,6 +67,7 @@ class Matcher {
                         std::string& scratch) const;
 
   const CaseFolding& folding_;
+  const bool caseSensitive_;
   const std::string pattern_;  // as it is looked for in the (folded) text
   const bool canMatch_;
   const bool keepLineEndCRs_;

@@ -44,11 +44,10 @@ uint8_t TrimmedEdges(std::string_view pattern, std::string_view kept, std::strin
   return edges;
 }
 
-MatchMarks::MatchMarks(std::string_view searchText, bool caseSensitive, const CaseFolding& folding)
-    : folding_(folding),
-      caseSensitive_(caseSensitive),
-      pattern_(caseSensitive ? std::string(UpToFirstNul(searchText))
-                             : folding.Fold(UpToFirstNul(searchText))),
+MatchMarks::MatchMarks(const Matcher& matcher)
+    : folding_(matcher.Folding()),
+      caseSensitive_(matcher.CaseSensitive()),
+      pattern_(matcher.Pattern()),
       leadingBlanks_(LeadingBlanks(pattern_)),
       trailingBlanks_(TrailingBlanks(pattern_)) {}
 

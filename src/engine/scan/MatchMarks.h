@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/codepage/CaseFolding.h"
+#include "engine/find/Matcher.h"
 
 namespace korvane {
 
@@ -37,9 +38,9 @@ struct MarkRange {
 
 class MatchMarks {
  public:
-  // The search's own inputs: its text (up to its first NUL) and case flag,
-  // and the folding it ignores case with, which must outlive this.
-  MatchMarks(std::string_view searchText, bool caseSensitive, const CaseFolding& folding);
+  // The places the search with `matcher` finds: its text as prepared for the
+  // search (copied) and its case flag and folding (which must outlive this).
+  explicit MatchMarks(const Matcher& matcher);
 
   // Every place of the search text in the row's `text`, given the row's
   // MatchEdges: the visible part of each, widened to whole characters, places

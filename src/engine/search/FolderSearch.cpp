@@ -34,20 +34,18 @@ FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
                            const CaseFolding& folding, unsigned threads, SearchLimits limits)
     : fileSystem_(fileSystem),
       inputs_(std::move(inputs)),
-      folding_(folding),
+      matcher_(inputs_.SearchText, inputs_.CaseSensitive, folding),
       threads_(std::clamp(threads, 1u, kMaxSearchThreads)),
       limits_(limits) {}
 
 SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
-  const Matcher matcher(inputs_.SearchText, inputs_.CaseSensitive, folding_);
-  if (threads_ == 1) return RunOnThisThread(matcher, sink, stop);
-  return OrderedSearch(fileSystem_, inputs_, matcher, threads_, limits_, stop).Run(sink);
+  if (threads_ == 1) return RunOnThisThread(sink, stop);
+  return OrderedSearch(fileSystem_, inputs_, matcher_, threads_, limits_, stop).Run(sink);
 }
 
-SearchEnd FolderSearch::RunOnThisThread(const Matcher& matcher, HitSink& sink,
-                                        const StopRequest& stop) {
+SearchEnd FolderSearch::RunOnThisThread(HitSink& sink, const StopRequest& stop) {
   StoppableFileSystem files(fileSystem_, stop);
-  LineScanner scanner(files, matcher);
+  LineScanner scanner(files, matcher_);
   // Hits go to the sink as they are found: on one thread, nothing is gained
   // by packing them first (they would be copied once more).
   ScanEachFile visitor(scanner, sink, stop);

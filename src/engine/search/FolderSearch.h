@@ -34,12 +34,16 @@ class FolderSearch {
   SearchEnd Run(HitSink& sink, const StopRequest& stop);
   SearchEnd Run(HitSink& sink) { return Run(sink, StopRequest{}); }
 
+  // The search text as this search prepared it, for whatever must find the
+  // same places (the marks the window draws in the rows).
+  const Matcher& SearchText() const { return matcher_; }
+
  private:
-  SearchEnd RunOnThisThread(const Matcher& matcher, HitSink& sink, const StopRequest& stop);
+  SearchEnd RunOnThisThread(HitSink& sink, const StopRequest& stop);
 
   FileSystem& fileSystem_;
   const FolderSearchInputs inputs_;
-  const CaseFolding& folding_;
+  const Matcher matcher_;
   const unsigned threads_;
   const SearchLimits limits_;
 };
