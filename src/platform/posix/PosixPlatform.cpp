@@ -151,6 +151,7 @@ class PosixFileSystem final : public FileSystem {
       open->ClaimListing();
       std::lock_guard<std::mutex> lock(recentMutex_);
       recent_ = open;
+      recentStamp_.store(++lastStamp, std::memory_order_release);
     }
     return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask));
   }
@@ -183,7 +184,7 @@ class PosixFileSystem final : public FileSystem {
     const std::string_view folder(systemPath.data(), nameStart);
     const char* const name = systemPath.c_str() + nameStart;
     // Held while in use: the folder stays open even if a walk moves on meanwhile.
-    const std::shared_ptr<OpenFolder> recent = Recent();
+    const std::shared_ptr<OpenFolder> recent = RecentSeenHere();
     FileDescriptor fd(recent && *name != '\0' && recent->Path() == folder
                           ? openat(dirfd(recent->Dir()), name, kFlags)
                           : open(systemPath.c_str(), kFlags));
@@ -199,9 +200,30 @@ class PosixFileSystem final : public FileSystem {
     return recent_;
   }
 
+  // Recent() without its lock while the folder listed last is the one this
+  // thread saw last: every worker of a search opens files here, hundreds of
+  // thousands a second, and the one lock for all of them was a queue.
+  std::shared_ptr<OpenFolder> RecentSeenHere() {
+    struct Seen {
+      uint64_t stamp = 0;
+      std::weak_ptr<OpenFolder> folder;  // does not keep a folder open
+    };
+    thread_local Seen seen;
+    if (seen.stamp != recentStamp_.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(recentMutex_);
+      seen.folder = recent_;
+      seen.stamp = recentStamp_.load(std::memory_order_relaxed);
+    }
+    return seen.folder.lock();
+  }
+
   // Files are opened on other threads than the walk's (the parallel search).
   std::mutex recentMutex_;
   std::shared_ptr<OpenFolder> recent_;  // the folder listed last
+  // Set with recent_, from lastStamp: no two file systems' folders share a
+  // stamp, so a thread's view of one is never taken for another's.
+  std::atomic<uint64_t> recentStamp_{0};
+  static inline std::atomic<uint64_t> lastStamp{0};
 };
 
 }  // namespace
