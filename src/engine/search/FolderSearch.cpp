@@ -44,6 +44,41 @@ SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
   return OrderedSearch(fileSystem_, inputs_, matcher, threads_, limits_, stop).Run(sink);
 }
 
+std::unique_ptr<StartedSearch> FolderSearch::Start(const StopRequest& stop,
+                                                   std::function<void()> ready) {
+  return std::make_unique<StartedSearch>(fileSystem_, inputs_, folding_, threads_, limits_, stop,
+                                         std::move(ready));
+}
+
+StartedSearch::StartedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
+                             const CaseFolding& folding, unsigned threads,
+                             const SearchLimits& limits, const StopRequest& stop,
+                             std::function<void()> ready)
+    : inputs_(inputs),
+      matcher_(inputs_.SearchText, inputs_.CaseSensitive, folding),
+      search_(std::make_unique<OrderedSearch>(fileSystem, inputs_, matcher_, threads, limits, stop,
+                                              std::move(ready))) {
+  search_->Start();
+}
+
+StartedSearch::~StartedSearch() = default;
+
+StartedSearch::Delivery StartedSearch::DeliverReady(HitSink& sink, size_t mostRows) {
+  return search_->DeliverReady(sink, mostRows);
+}
+
+bool StartedSearch::AllFound() {
+  return search_->AllFound();
+}
+
+void StartedSearch::End() {
+  search_->End();
+}
+
+SearchEnd StartedSearch::HowItEnded() const {
+  return search_->HowItEnded();
+}
+
 SearchEnd FolderSearch::RunOnThisThread(const Matcher& matcher, HitSink& sink,
                                         const StopRequest& stop) {
   StoppableFileSystem files(fileSystem_, stop);
