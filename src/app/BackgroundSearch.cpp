@@ -4,6 +4,7 @@
 
 #include "AppTexts.h"
 #include "RunInput.h"
+#include "engine/hits/HitChunk.h"
 #include "platform/Platform.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
@@ -15,6 +16,21 @@ bool BelongsTo(HWND target, HWND window) {
   return target == window || (target != nullptr && IsChild(window, target));
 }
 
+// The window's rows: chunks as the hand-off gives them.
+class RowsTo final : public HitSink {
+ public:
+  explicit RowsTo(const std::function<void(const HitChunk&)>& addRows) : addRows_(addRows) {}
+  void Add(const SearchHit& hit) override {
+    HitChunk one;
+    one.Add(hit);
+    addRows_(one);
+  }
+  void AddChunk(HitChunk&& chunk) override { addRows_(chunk); }
+
+ private:
+  const std::function<void(const HitChunk&)>& addRows_;
+};
+
 }  // namespace
 
 BackgroundSearch::BackgroundSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
@@ -22,9 +38,10 @@ BackgroundSearch::BackgroundSearch(FileSystem& fileSystem, FolderSearchInputs in
                                    RunServices services)
     : services_(services),
       search_(fileSystem, std::move(inputs), folding, threads,
-              SearchLimits{.ProcessorTime = ProcessorTimeOfThisProcess}),
-      finished_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-  if (!finished_) throw ui::Exception(kSearchCannotStart);
+              SearchLimits{.ProcessorTime = ProcessorTimeOfThisProcess,
+                           .StartThread = services.startThread}),
+      ready_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
+  if (!ready_) throw ui::Exception(kSearchCannotStart);
 }
 
 BackgroundSearch::~BackgroundSearch() {
@@ -32,55 +49,67 @@ BackgroundSearch::~BackgroundSearch() {
 }
 
 SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitChunk&)>& addRows) {
+  // Whether it ends, is stopped or fails, the search's threads are joined
+  // before Run returns or its error goes on.
+  struct Ending {
+    ~Ending() { search.EndRun(); }
+    BackgroundSearch& search;
+  } ending{*this};
+  Start();
+  RowsTo rows(addRows);
+  DeliverUntilEnded(window, rows);
+  return started_->HowItEnded();
+}
+
+void BackgroundSearch::Start() {
   try {
-    thread_ = services_.startThread([this] {
-      try {
-        end_ = search_.Run(rows_, stop_);
-      } catch (...) {
-        error_ = std::current_exception();
-      }
-      done_ = true;
-      SetEvent(finished_.Get());
-    });
+    const HANDLE ready = ready_.Get();
+    started_ = search_.Start(stop_, [ready] { SetEvent(ready); });
   } catch (const std::system_error&) {
     throw ui::Exception(kSearchCannotStart);
   }
+}
+
+void BackgroundSearch::DeliverUntilEnded(HWND window, HitSink& rows) {
+  const HANDLE ready = ready_.Get();
   for (;;) {
-    const HANDLE finished = finished_.Get();
-    const DWORD woken =
-        services_.wait(1, &finished, kRowInterval, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const StartedSearch::Delivery left = DeliverForAWhile(rows);
+    if (left == StartedSearch::Delivery::Ended) return;
+    // Rows still ready wait only for the messages that came meanwhile.
+    const DWORD timeout = left == StartedSearch::Delivery::BudgetSpent ? 0 : kRowInterval;
+    const DWORD woken = services_.wait(1, &ready, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     // Without a working wait, go on at the pace of the rows rather than spin.
     if (woken == WAIT_FAILED) Sleep(kRowInterval);
-    // Rows first: a run that has ended leaves the rest of them in the queue.
-    for (const HitChunk& found : rows_.Take()) addRows(found);
-    if (done_) break;
     ProcessMessagesWithoutInput(window);
   }
-  Join();
-  for (const HitChunk& last : rows_.Take()) addRows(last);
-  if (quitSeen_) PostQuitMessage(0);
-  if (error_) {
-    try {
-      std::rethrow_exception(error_);
-    } catch (const std::system_error&) {
-      // The search's own scanning threads could not be started.
-      throw ui::Exception(kSearchCannotStart);
+}
+
+StartedSearch::Delivery BackgroundSearch::DeliverForAWhile(HitSink& rows) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const StartedSearch::Delivery left = started_->DeliverReady(rows, kRowsAtOnce);
+    if (left != StartedSearch::Delivery::BudgetSpent || GetTickCount() - start >= kRowInterval) {
+      return left;
     }
   }
-  return end_;
+}
+
+void BackgroundSearch::EndRun() {
+  if (started_) started_->End();
+  if (quitSeen_) PostQuitMessage(0);
+  quitSeen_ = false;
 }
 
 void BackgroundSearch::RequestStop() {
+  // A search that has found everything has only its rows left to hand on:
+  // they make the complete run a request after the walk keeps.
+  if (started_ && started_->AllFound()) return;
   stop_.Request();
 }
 
 void BackgroundSearch::StopAndWait() {
   RequestStop();
-  Join();
-}
-
-void BackgroundSearch::Join() {
-  if (thread_.joinable()) thread_.join();
+  if (started_) started_->End();
 }
 
 // Returns when no message is left, or after a row interval, so that a stream

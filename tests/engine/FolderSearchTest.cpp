@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "engine/folders/ForwardingFileSystem.h"
@@ -87,6 +88,50 @@ void WriteMixedTree(const test::TempFolder& root) {
   root.WriteFile("d2/odd.txt", std::string(odd, sizeof odd - 1));
 }
 
+// The search's notification, as a window's event: rung from the search's
+// threads, waited for by the one that delivers.
+class Notification {
+ public:
+  void Ring() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rung_ = true;
+    changed_.notify_all();
+  }
+  // False when no ring comes for far longer than any step takes: lost.
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const bool rung = changed_.wait_for(lock, std::chrono::seconds(20), [&] { return rung_; });
+    rung_ = false;
+    return rung;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool rung_ = false;
+};
+
+// Delivers as the window does: what is ready, `budget` rows at a time, and
+// waits for the notification only when nothing is. `afterEach` runs after
+// every delivery.
+SearchEnd DeliverPiecewise(
+    FolderSearch& search, const StopRequest& stop, size_t budget, HitSink& sink,
+    const std::function<void()>& afterEach = [] {}) {
+  Notification ready;
+  const std::unique_ptr<StartedSearch> started = search.Start(stop, [&] { ready.Ring(); });
+  for (;;) {
+    const StartedSearch::Delivery left = started->DeliverReady(sink, budget);
+    afterEach();
+    if (left == StartedSearch::Delivery::Ended) break;
+    if (left == StartedSearch::Delivery::Waiting && !ready.Wait()) {
+      ADD_FAILURE() << "the search had more to deliver and did not tell";
+      break;
+    }
+  }
+  started->End();
+  return started->HowItEnded();
+}
+
 TEST(FolderSearch, DefaultThreadsAreTheUsableProcessorsWithinTheBounds) {
   const struct {
     unsigned processors, threads;
@@ -124,6 +169,98 @@ TEST(FolderSearch, EveryConfigurationGivesThePlainWalksRows) {
   SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
     EXPECT_EQ(Search(*files, root.Path(), "", true, config), all);
   });
+}
+
+// Delivered piecewise, at any budget down to a row at a time, the rows are
+// those of the one-call delivery, and every wait for the notification ends.
+TEST(FolderSearch, PiecewiseDeliveryGivesTheRowsOfOneCallAtEveryBudget) {
+  test::TempFolder root;
+  WriteMixedTree(root);
+  const auto files = CreateFileSystem();
+  const std::vector<Row> reference = Reference(*files, root.Path(), "hit", false);
+  SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
+    for (const size_t budget : {size_t{1}, size_t{7}, size_t{1000}, SIZE_MAX}) {
+      FolderSearch search(*files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                          AnsiCaseFolding(), config.threads, config.limits);
+      RecordingSink sink;
+      size_t deliveries = 0;
+      EXPECT_EQ(DeliverPiecewise(search, StopRequest{}, budget, sink, [&] { ++deliveries; }),
+                SearchEnd::Finished);
+      EXPECT_EQ(sink.rows, reference) << "budget " << budget;
+      // A budget below the rows takes several calls.
+      if (budget == 1) EXPECT_GT(deliveries, 10u);
+    }
+  });
+}
+
+// With one thread, the files are still scanned off the thread that delivers:
+// hits are announced before any delivery is asked for.
+TEST(FolderSearch, AStartedSearchOfOneThreadScansOnAThreadOfItsOwn) {
+  test::TempFolder root;
+  for (int f = 0; f < 3; ++f) root.WriteFile("f" + std::to_string(f) + ".txt", "hit\n");
+  const auto real = CreateFileSystem();
+  CountingFileSystem files(*real);
+  FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                      AnsiCaseFolding(), 1);
+  Notification ready;
+  StopRequest stop;
+  const std::unique_ptr<StartedSearch> started = search.Start(stop, [&] { ready.Ring(); });
+  // The hits of the first file arrive without a call to deliver them.
+  ASSERT_TRUE(ready.Wait());
+  RecordingSink sink;
+  for (;;) {
+    const StartedSearch::Delivery left = started->DeliverReady(sink, 1);
+    if (left == StartedSearch::Delivery::Ended) break;
+    if (left == StartedSearch::Delivery::Waiting) ASSERT_TRUE(ready.Wait());
+  }
+  started->End();
+  EXPECT_EQ(sink.rows.size(), 3u);
+  EXPECT_EQ(test::LeftOpen(files), "");
+}
+
+// A stop during a piecewise delivery, and a sink that fails in one: the rows
+// before them are the start of the full rows, and nothing is left open.
+TEST(FolderSearch, StopAndSinkErrorDuringAPiecewiseDelivery) {
+  test::TempFolder root;
+  WriteMixedTree(root);
+  const auto real = CreateFileSystem();
+  const std::vector<Row> all = Reference(*real, root.Path(), "hit", false);
+  SearchConfigurations().Threads({1, 2, 8}).ForEach([&](const SearchConfiguration& config) {
+    for (const size_t at : {size_t{0}, size_t{10}, all.size() / 2}) {
+      CountingFileSystem files(*real);
+      FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                          AnsiCaseFolding(), config.threads, config.limits);
+      StopRequest stop;
+      InterruptingSink stopping(at, &stop);
+      EXPECT_EQ(DeliverPiecewise(search, stop, 3, stopping), SearchEnd::Stopped);
+      EXPECT_EQ(test::NotTheFirstRowsOf(stopping.rows, all), "");
+      EXPECT_EQ(test::LeftOpen(files), "");
+
+      InterruptingSink failing(at, nullptr);
+      EXPECT_THROW(DeliverPiecewise(search, StopRequest{}, 3, failing), std::runtime_error);
+      EXPECT_EQ(failing.rows, std::vector<Row>(all.begin(), all.begin() + at));
+      EXPECT_EQ(test::LeftOpen(files), "");
+    }
+  });
+}
+
+// A search whose threads cannot be started says so as std::thread does, and
+// leaves nothing running or open.
+TEST(FolderSearch, AStartWithoutThreadsThrowsTheSystemsError) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\n");
+  const auto real = CreateFileSystem();
+  CountingFileSystem files(*real);
+  SearchLimits limits;
+  limits.StartThread = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  for (const unsigned threads : {1u, 4u}) {
+    FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                        AnsiCaseFolding(), threads, limits);
+    EXPECT_THROW(search.Start(StopRequest{}, nullptr), std::system_error) << threads;
+    EXPECT_EQ(test::LeftOpen(files), "");
+  }
 }
 
 TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {
@@ -335,6 +472,10 @@ TEST(FolderSearch, ErrorsOfTheScanAndTheWalkArriveInWalkOrder) {
       RecordingSink sink;
       EXPECT_THROW(search.Run(sink), std::runtime_error) << c.failingFile << c.failingFolder;
       EXPECT_EQ(sink.rows, reference.All()) << c.failingFile << c.failingFolder;
+      EXPECT_EQ(test::LeftOpen(*files), "");
+      RecordingSink piecewise;
+      EXPECT_THROW(DeliverPiecewise(search, StopRequest{}, 2, piecewise), std::runtime_error);
+      EXPECT_EQ(piecewise.rows, reference.All()) << c.failingFile << c.failingFolder;
       EXPECT_EQ(test::LeftOpen(*files), "");
     });
   }

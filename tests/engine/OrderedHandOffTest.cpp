@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,7 +55,8 @@ struct StopOnExit {
 };
 
 struct HandOff {
-  explicit HandOff(SearchLimits limits = {}) : handOff(limits, stopping) {}
+  explicit HandOff(SearchLimits limits = {})
+      : handOff(limits, stopping, [this] { ++notifications; }) {}
   OrderedHandOff::File& Add(const std::string& path) {
     OrderedHandOff::File* file = handOff.Add(path);
     if (!file) throw std::logic_error("added while stopping");
@@ -62,6 +66,8 @@ struct HandOff {
     HeldTurn noTurns;
     ASSERT_TRUE(handOff.Publish(file, ChunkOf(file.Path(), lines), noTurns));
   }
+  // Calls of the hand-off's notification: under its lock, so a plain count.
+  int notifications = 0;
   StopRequest stopping;
   OrderedHandOff handOff;
 };
@@ -225,6 +231,131 @@ TEST(OrderedHandOff, AStopWakesEveryWait) {
   RecordingSink sink;
   h.handOff.Deliver(sink);  // returns at once, delivering nothing
   EXPECT_TRUE(sink.rows.empty());
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+using Delivery = OrderedHandOff::Delivery;
+
+// The same files, delivered a budget at a time without waiting: every budget
+// gives the rows of one Deliver, says Waiting exactly where the head has
+// nothing yet, and the notification marks every step that gives the delivery
+// something to do.
+TEST(OrderedHandOff, PiecewiseDeliveryGivesTheSameRowsAndIsNotifiedOfEachStep) {
+  for (const size_t budget : {size_t{1}, size_t{2}, size_t{5}, SIZE_MAX}) {
+    SCOPED_TRACE(budget);
+    HandOff h;
+    RecordingSink sink;
+    EXPECT_EQ(h.handOff.DeliverReady(sink, budget), Delivery::Waiting);
+    OrderedHandOff::File& first = h.Add("first");
+    OrderedHandOff::File& second = h.Add("second");
+    h.Publish(second, {5, 6});  // not the head: nothing to tell
+    h.handOff.Finish(second, nullptr);
+    EXPECT_EQ(h.notifications, 0);
+    EXPECT_EQ(h.handOff.DeliverReady(sink, budget), Delivery::Waiting);
+
+    h.Publish(first, {1, 2});
+    EXPECT_EQ(h.notifications, 1);
+    h.Publish(first, {3});
+    EXPECT_EQ(h.notifications, 2);
+    // Rows of the head so far, a budget at a time; the head is not done.
+    Delivery left;
+    int calls = 0;
+    while ((left = h.handOff.DeliverReady(sink, budget)) == Delivery::BudgetSpent) ++calls;
+    EXPECT_EQ(left, Delivery::Waiting);
+    EXPECT_EQ(calls, budget == 1 ? 2 : budget == 2 ? 1 : 0);  // chunks of two rows and one
+    EXPECT_EQ(sink.rows, RowsOf("first", {1, 2, 3}));
+
+    h.handOff.Finish(first, nullptr);
+    EXPECT_EQ(h.notifications, 3);
+    OrderedHandOff::File& third = h.Add("third");
+    h.Publish(third, {7});
+    h.handOff.Finish(third, nullptr);
+    h.handOff.EndWalk(nullptr);
+    EXPECT_GE(h.notifications, 4);
+    while ((left = h.handOff.DeliverReady(sink, budget)) == Delivery::BudgetSpent) {
+    }
+    EXPECT_EQ(left, Delivery::Ended);
+    std::vector<Row> expected = RowsOf("first", {1, 2, 3});
+    for (const Row& row : RowsOf("second", {5, 6})) expected.push_back(row);
+    expected.push_back(Row{"third", 7, "text"});
+    EXPECT_EQ(sink.rows, expected);
+
+    const int before = h.notifications;
+    h.stopping.Request();
+    EXPECT_EQ(h.notifications, before + 1);
+  }
+}
+
+// A notification made while the delivering thread is busy is kept for its
+// next wait: a thread that publishes the head's hits one chunk at a time
+// while the delivery waits on the notification alone gets them all through.
+TEST(OrderedHandOff, APiecewiseDeliveryWaitingOnTheNotificationMissesNothing) {
+  StopRequest stopping;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool rung = false;
+  OrderedHandOff handOff(SearchLimits{}, stopping, [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    rung = true;
+    changed.notify_all();
+  });
+  constexpr int kFiles = 200;
+  std::future<void> walking = std::async(std::launch::async, [&] {
+    HeldTurn noTurns;
+    for (int f = 0; f < kFiles; ++f) {
+      OrderedHandOff::File* file = handOff.Add("f" + std::to_string(f));
+      if (!file) return;
+      handOff.Publish(*file, ChunkOf(file->Path(), {f}), noTurns);
+      handOff.Finish(*file, nullptr);
+    }
+    handOff.EndWalk(nullptr);
+  });
+  RecordingSink sink;
+  bool lost = false;
+  for (;;) {
+    const Delivery left = handOff.DeliverReady(sink, 1);
+    if (left == Delivery::Ended) break;
+    if (left == Delivery::BudgetSpent) continue;
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!changed.wait_for(lock, kHang, [&] { return rung; })) {
+      lost = true;
+      break;
+    }
+    rung = false;
+  }
+  if (lost) stopping.Request();
+  walking.get();
+  EXPECT_FALSE(lost);
+  ASSERT_EQ(sink.rows.size(), static_cast<size_t>(kFiles));
+  for (int f = 0; f < kFiles; ++f) EXPECT_EQ(sink.rows[f].LineNumber, f);
+}
+
+// An error of a file or of the walk ends a piecewise delivery as it ends
+// Deliver: thrown after the rows before it, at a budget of a row.
+TEST(OrderedHandOff, AnErrorEndsAPiecewiseDeliveryAfterTheHitsBeforeIt) {
+  for (const bool fileFails : {true, false}) {
+    SCOPED_TRACE(fileFails ? "a file's error" : "the walk's error");
+    HandOff h;
+    OrderedHandOff::File& first = h.Add("first");
+    OrderedHandOff::File& second = h.Add("second");
+    h.Publish(first, {1});
+    h.Publish(first, {2});
+    h.Publish(second, {3});
+    const auto error = std::make_exception_ptr(std::runtime_error("failed"));
+    h.handOff.Finish(first, fileFails ? error : nullptr);
+    h.handOff.Finish(second, nullptr);
+    h.handOff.EndWalk(fileFails ? nullptr : error);
+    RecordingSink sink;
+    EXPECT_THROW(while (h.handOff.DeliverReady(sink, 1) != Delivery::Ended){}, std::runtime_error);
+    std::vector<Row> expected = RowsOf("first", {1, 2});
+    if (!fileFails) expected.push_back(Row{"second", 3, "text"});
+    EXPECT_EQ(sink.rows, expected);
+  }
 }
 
 }  // namespace

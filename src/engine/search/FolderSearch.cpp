@@ -43,6 +43,38 @@ SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
   return OrderedSearch(fileSystem_, inputs_, matcher_, threads_, limits_, stop).Run(sink);
 }
 
+std::unique_ptr<StartedSearch> FolderSearch::Start(const StopRequest& stop,
+                                                   std::function<void()> ready) {
+  return std::make_unique<StartedSearch>(fileSystem_, inputs_, matcher_, threads_, limits_, stop,
+                                         std::move(ready));
+}
+
+StartedSearch::StartedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
+                             const Matcher& matcher, unsigned threads, const SearchLimits& limits,
+                             const StopRequest& stop, std::function<void()> ready)
+    : search_(std::make_unique<OrderedSearch>(fileSystem, inputs, matcher, threads, limits, stop,
+                                              std::move(ready))) {
+  search_->Start();
+}
+
+StartedSearch::~StartedSearch() = default;
+
+StartedSearch::Delivery StartedSearch::DeliverReady(HitSink& sink, size_t mostRows) {
+  return search_->DeliverReady(sink, mostRows);
+}
+
+bool StartedSearch::AllFound() {
+  return search_->AllFound();
+}
+
+void StartedSearch::End() {
+  search_->End();
+}
+
+SearchEnd StartedSearch::HowItEnded() const {
+  return search_->HowItEnded();
+}
+
 SearchEnd FolderSearch::RunOnThisThread(HitSink& sink, const StopRequest& stop) {
   StoppableFileSystem files(fileSystem_, stop);
   LineScanner scanner(files, matcher_);

@@ -5,10 +5,14 @@
 // them, on the calling thread.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "engine/codepage/CaseFolding.h"
 #include "engine/find/Matcher.h"
 #include "engine/folders/FileSystem.h"
 #include "engine/hits/HitSink.h"
+#include "engine/search/OrderedHandOff.h"
 #include "engine/search/SearchTypes.h"
 #include "engine/threads/StopRequest.h"
 
@@ -17,6 +21,39 @@ namespace korvane {
 // One thread per processor the process may run on (the platform's
 // UsableProcessors()), at most kMaxSearchThreads.
 unsigned DefaultSearchThreads(unsigned usableProcessors);
+
+class OrderedSearch;
+
+// A search running on threads of its own, its hits delivered by whoever
+// started it, a piece at a time (a window, between its messages). Ending it
+// (End, or its end of life) stops it and joins its threads. It reads the
+// inputs and the prepared search text of the FolderSearch that started it,
+// which must outlive it.
+class StartedSearch {
+ public:
+  using Delivery = OrderedHandOff::Delivery;
+
+  StartedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs, const Matcher& matcher,
+                unsigned threads, const SearchLimits& limits, const StopRequest& stop,
+                std::function<void()> ready);
+  ~StartedSearch();
+  StartedSearch(const StartedSearch&) = delete;
+  StartedSearch& operator=(const StartedSearch&) = delete;
+
+  // Hands on the hits ready now, whole chunks until at least `mostRows`
+  // rows, without waiting. Once it has said Ended, the search is over; an
+  // error of the search is thrown here, after the hits before it.
+  Delivery DeliverReady(HitSink& sink, size_t mostRows);
+  // Every file has been walked and scanned: only their hits are left to
+  // deliver, and a stop would only drop them.
+  bool AllFound();
+  // Stops what still runs and joins every thread; again, it does nothing.
+  void End();
+  SearchEnd HowItEnded() const;
+
+ private:
+  const std::unique_ptr<OrderedSearch> search_;
+};
 
 class FolderSearch {
  public:
@@ -37,6 +74,13 @@ class FolderSearch {
   // The search text as this search prepared it, for whatever must find the
   // same places (the marks the window draws in the rows).
   const Matcher& SearchText() const { return matcher_; }
+
+  // Starts the search on threads of its own, even with one thread (which
+  // then scans, off the calling thread); `ready` is called, on one of them,
+  // whenever there is something to deliver (OrderedHandOff). This search
+  // must outlive what it returns. Throws std::system_error when no thread
+  // can be started.
+  std::unique_ptr<StartedSearch> Start(const StopRequest& stop, std::function<void()> ready);
 
  private:
   SearchEnd RunOnThisThread(HitSink& sink, const StopRequest& stop);

@@ -1,14 +1,16 @@
 #include "engine/search/OrderedHandOff.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace korvane {
 
-OrderedHandOff::OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping)
-    : limits_(limits), stopping_(stopping), wake_(stopping, [this] {
+OrderedHandOff::OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping,
+                               std::function<void()> ready)
+    : limits_(limits), stopping_(stopping), ready_(std::move(ready)), wake_(stopping, [this] {
         std::lock_guard<std::mutex> lock(mutex_);
-        progress_.notify_all();
+        WakeDelivery();
         room_.notify_all();
       }) {}
 
@@ -46,7 +48,7 @@ void OrderedHandOff::EndWalk(std::exception_ptr error) {
   std::lock_guard<std::mutex> lock(mutex_);
   walkDone_ = true;
   walkError_ = error;
-  progress_.notify_all();
+  WakeDelivery();
 }
 
 bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
@@ -79,7 +81,7 @@ bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
     file.chunks_.push_back(std::move(chunk));
     file.bytes_ += bytes;
     bufferedBytes_ += bytes;
-    if (IsHead(file)) progress_.notify_all();
+    if (IsHead(file)) WakeDelivery();
   }
   return !gaveTurn || turn.Take();
 }
@@ -104,31 +106,38 @@ void OrderedHandOff::MarkFinished(std::span<const Finished> files) {
 }
 
 void OrderedHandOff::Deliver(HitSink& sink) {
+  while (DeliverReady(sink, SIZE_MAX) != Delivery::Ended) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    progress_.wait(lock, [this] { return DeliveryDue(); });
+  }
+}
+
+OrderedHandOff::Delivery OrderedHandOff::DeliverReady(HitSink& sink, size_t mostRows) {
   std::deque<HitChunk> taken;
-  for (;;) {
+  size_t rows = 0;
+  while (rows < mostRows) {
     File* head = nullptr;
     bool headDone = false;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      bool walkEnded = false;
-      progress_.wait(lock, [&] {
-        if (stopping_.Requested()) return true;
-        if (!files_.empty()) {
-          head = files_.front().get();
-          return !head->chunks_.empty() || head->done_;
-        }
-        walkEnded = walkDone_;
-        return walkEnded;
-      });
-      if (stopping_.Requested()) return;
-      if (walkEnded) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_.Requested()) return Delivery::Ended;
+      if (files_.empty()) {
+        if (!walkDone_) return Delivery::Waiting;
         if (walkError_) std::rethrow_exception(walkError_);
-        return;
+        return Delivery::Ended;
       }
-      taken.swap(head->chunks_);
-      bufferedBytes_ -= head->bytes_;
-      head->bytes_ = 0;
-      headDone = head->done_;
+      head = files_.front().get();
+      if (head->chunks_.empty() && !head->done_) return Delivery::Waiting;
+      // Whole chunks: a chunk split across calls would be copied once more.
+      while (!head->chunks_.empty() && rows < mostRows) {
+        HitChunk& chunk = head->chunks_.front();
+        rows += chunk.Count();
+        head->bytes_ -= chunk.Bytes();
+        bufferedBytes_ -= chunk.Bytes();
+        taken.push_back(std::move(chunk));
+        head->chunks_.pop_front();
+      }
+      headDone = head->done_ && head->chunks_.empty();
       delivering_ = true;
       room_.notify_all();
     }
@@ -143,6 +152,19 @@ void OrderedHandOff::Deliver(HitSink& sink) {
     RetireQuietHeads();
     room_.notify_all();
   }
+  return Delivery::BudgetSpent;
+}
+
+bool OrderedHandOff::AllFound() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return walkDone_ && std::all_of(files_.begin(), files_.end(),
+                                  [](const std::unique_ptr<File>& file) { return file->done_; });
+}
+
+bool OrderedHandOff::DeliveryDue() const {
+  if (stopping_.Requested()) return true;
+  if (files_.empty()) return walkDone_;
+  return !files_.front()->chunks_.empty() || files_.front()->done_;
 }
 
 void OrderedHandOff::Retire() {
@@ -168,9 +190,12 @@ void OrderedHandOff::RetireQuietHeads() {
 }
 
 void OrderedHandOff::WakeDeliveryIfDue() {
-  const bool due =
-      files_.empty() ? walkDone_ : !files_.front()->chunks_.empty() || files_.front()->done_;
-  if (due) progress_.notify_all();
+  if (DeliveryDue()) WakeDelivery();
+}
+
+void OrderedHandOff::WakeDelivery() {
+  progress_.notify_all();
+  if (ready_) ready_();
 }
 
 }  // namespace korvane

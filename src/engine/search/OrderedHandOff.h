@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -56,7 +57,19 @@ class OrderedHandOff {
     std::exception_ptr error;
   };
 
-  OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping);
+  // How a delivery of what is ready left off.
+  enum class Delivery {
+    Waiting,      // everything ready has been delivered; more is to come
+    BudgetSpent,  // the rows asked for have been delivered; more may be ready
+    Ended,        // every hit has been delivered, or the search is stopping
+  };
+
+  // `ready` (if any) is called whenever the delivery has something new to do
+  // (hits at the head of the order, a file finished, the end, the stop), on
+  // the thread that made it so and under the hand-off's lock: it must return
+  // at once and not call back (setting an event, posting a message).
+  OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping,
+                 std::function<void()> ready = nullptr);
   OrderedHandOff(const OrderedHandOff&) = delete;
   OrderedHandOff& operator=(const OrderedHandOff&) = delete;
 
@@ -93,6 +106,14 @@ class OrderedHandOff {
   // error, if any), a file ended in an error (thrown after its hits), or the
   // search is stopping.
   void Deliver(HitSink& sink);
+  // The same without waiting: hands on what is ready now, whole chunks until
+  // at least `mostRows` rows (or all there are), and says why it stopped.
+  // Throws where Deliver throws. Deliver is this and a wait, so that both
+  // give the same hits in the same order.
+  Delivery DeliverReady(HitSink& sink, size_t mostRows);
+  // The walk has ended and every file added is scanned: what is left is
+  // delivery alone.
+  bool AllFound();
 
  private:
   bool IsHead(const File& file) const { return files_.front().get() == &file; }
@@ -101,6 +122,9 @@ class OrderedHandOff {
   void RetireQuietHeads();
   void Retire();  // the head
   void WakeDeliveryIfDue();
+  void WakeDelivery();
+  // Under the lock: the delivery has something to do.
+  bool DeliveryDue() const;
   // Under mutex_.
   File* NewFile(const std::string& path);
   void MarkFinished(std::span<const Finished> files);
@@ -117,6 +141,7 @@ class OrderedHandOff {
   size_t bufferedBytes_ = 0;
   bool walkDone_ = false;
   std::exception_ptr walkError_;
+  const std::function<void()> ready_;
   const StopRequest::Subscription wake_;  // every wait, once the search is stopping
 };
 

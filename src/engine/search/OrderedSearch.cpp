@@ -103,7 +103,7 @@ class OrderedSearch::Scanning {
 
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
                              const Matcher& matcher, unsigned threads, const SearchLimits& limits,
-                             const StopRequest& stop)
+                             const StopRequest& stop, std::function<void()> ready)
     : inputs_(inputs),
       matcher_(matcher),
       limits_(limits),
@@ -111,10 +111,10 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       followStop_(stop, stopping_),
       batchFiles_(std::clamp<size_t>(limits.FilesAhead, 1, kMostFilesHandedOnAtOnce)),
       files_(fileSystem, stopping_),
-      handOff_(limits, stopping_),
+      handOff_(limits, stopping_, std::move(ready)),
       inFlight_(threads, std::clamp(limits.FilesInFlight, 1u, kMostFilesInFlight),
                 limits.FixedFilesInFlight, stopping_, limits.ProcessorTime),
-      threads_(inFlight_.Most() + 2),
+      threads_(inFlight_.Most() + 2, limits.StartThread),
       oneAtATime_(inFlight_.Limit() == 1),
       wakeWorkers_(stopping_,
                    [this] {
@@ -129,22 +129,26 @@ SearchEnd OrderedSearch::Run(HitSink& sink) {
     // However the delivery ends (finished, stopped, an error), every thread
     // is told to give up and is joined before Run returns.
     struct Ending {
-      ~Ending() {
-        search.Abandon();
-        search.threads_.JoinAll();
-      }
+      ~Ending() { search.End(); }
       OrderedSearch& search;
     } ending{*this};
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      // One worker from the start: a search never waits on a thread that
-      // could not be started later.
-      StartWorker();
-      threads_.Start([this] { Walk(); });
-    }
+    Start();
     handOff_.Deliver(sink);
   }
-  return stop_.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
+  return HowItEnded();
+}
+
+void OrderedSearch::Start() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // One worker from the start: a search never waits on a thread that could
+  // not be started later.
+  StartWorker();
+  threads_.Start([this] { Walk(); });
+}
+
+void OrderedSearch::End() {
+  Abandon();
+  threads_.JoinAll();
 }
 
 void OrderedSearch::Abandon() {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -41,14 +42,30 @@ class OrderedSearch {
  public:
   // At most `threads` scan at once; up to SearchLimits::FilesInFlight files
   // are open and being read at once. The search ends soon after `stop` is
-  // requested.
+  // requested. `ready` is the hand-off's (OrderedHandOff): it tells a
+  // caller that delivers piecewise when there is something to deliver.
   OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs, const Matcher& matcher,
-                unsigned threads, const SearchLimits& limits, const StopRequest& stop);
+                unsigned threads, const SearchLimits& limits, const StopRequest& stop,
+                std::function<void()> ready = nullptr);
+  ~OrderedSearch() { End(); }
   OrderedSearch(const OrderedSearch&) = delete;
   OrderedSearch& operator=(const OrderedSearch&) = delete;
 
-  // Once only.
+  // Once only: Start, then deliver to the end, then End.
   SearchEnd Run(HitSink& sink);
+
+  // Or piecewise: Start once (it throws std::system_error when no thread
+  // can be started), DeliverReady until it says Ended, then End.
+  void Start();
+  OrderedHandOff::Delivery DeliverReady(HitSink& sink, size_t mostRows) {
+    return handOff_.DeliverReady(sink, mostRows);
+  }
+  bool AllFound() { return handOff_.AllFound(); }
+  // Tells every thread to end and joins them; again, it does nothing.
+  void End();
+  SearchEnd HowItEnded() const {
+    return stop_.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
+  }
 
  private:
   using File = OrderedHandOff::File;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/threads/ThreadGroup.h"
+
 namespace korvane {
 
 // The inputs of one search, taken once at its start.
@@ -46,6 +48,9 @@ struct SearchLimits {
   // flight leave the processors waiting (FilesInFlight). Without it, the
   // measured number may rise above the threads wherever that pays.
   std::chrono::nanoseconds (*ProcessorTime)() = nullptr;
+  // Starts the search's scanning threads and its walker (ThreadGroup); null:
+  // std::thread.
+  ThreadStart StartThread = nullptr;
 };
 
 // The listing threads a search of `threads` scanning threads starts at most.
