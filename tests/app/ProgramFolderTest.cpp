@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowDriver.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -45,16 +46,6 @@ std::string ReadWide(const std::wstring& path) {
   ReadFile(file, bytes, sizeof bytes, &got, nullptr);
   CloseHandle(file);
   return std::string(bytes, got);
-}
-
-void PutOnClipboard(const std::string& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-  GlobalUnlock(memory);
-  SetClipboardData(CF_TEXT, memory);
-  CloseClipboard();
 }
 
 // The first visible window of class `className` that the process owns.
@@ -103,6 +94,8 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
   return found.windows;
 }
 
+// The text of another process's control: WM_GETTEXT asks the control itself,
+// where GetWindowText (test::WindowTextOf) would not.
 std::string TextOf(HWND window) {
   char text[2048] = {};
   SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
@@ -122,7 +115,7 @@ TEST(ProgramFolder, ACharacterOutsideTheCodePageInItsFolderMakesEverySaveFail) {
   const std::wstring program = folder + L"\\KorvaneGrep.exe";
   ASSERT_TRUE(CopyFileW(Wide(programPath).c_str(), program.c_str(), FALSE));
   WriteWide(folder + L"\\str.rrk", "old\r\n");
-  PutOnClipboard("hit");
+  ASSERT_TRUE(korvane::test::SetClipboardText("hit"));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

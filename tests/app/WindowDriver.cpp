@@ -323,14 +323,15 @@ void RemoveHistoryFiles() {
   }
 }
 
-void SetClipboardText(const std::string& text) {
-  OpenClipboard(nullptr);
+bool SetClipboardText(const std::string& text) {
+  if (!OpenClipboard(nullptr)) return false;
   EmptyClipboard();
   const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
   std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
   GlobalUnlock(memory);
-  SetClipboardData(CF_TEXT, memory);
+  const bool set = SetClipboardData(CF_TEXT, memory) != nullptr;
   CloseClipboard();
+  return set;
 }
 
 void SetClipboardPicture() {

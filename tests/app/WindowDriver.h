@@ -88,8 +88,9 @@ std::string BesideExecutable(const char* name);
 // Removes the history files (or directories of their names) there.
 void RemoveHistoryFiles();
 
-// Puts text (CF_TEXT), a picture only, or nothing on the clipboard.
-void SetClipboardText(const std::string& text);
+// Puts text (CF_TEXT), a picture only, or nothing on the clipboard. The text
+// is there when it says true.
+bool SetClipboardText(const std::string& text);
 void SetClipboardPicture();
 
 }  // namespace korvane::test

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/folders/ForwardingFileSystem.h"
 #include "engine/scan/LineScanner.h"
@@ -218,32 +219,6 @@ TEST(FolderSearch, AStartedSearchOfOneThreadScansOnAThreadOfItsOwn) {
   EXPECT_EQ(test::LeftOpen(files), "");
 }
 
-// A stop during a piecewise delivery, and a sink that fails in one: the rows
-// before them are the start of the full rows, and nothing is left open.
-TEST(FolderSearch, StopAndSinkErrorDuringAPiecewiseDelivery) {
-  test::TempFolder root;
-  WriteMixedTree(root);
-  const auto real = CreateFileSystem();
-  const std::vector<Row> all = Reference(*real, root.Path(), "hit", false);
-  SearchConfigurations().Threads({1, 2, 8}).ForEach([&](const SearchConfiguration& config) {
-    for (const size_t at : {size_t{0}, size_t{10}, all.size() / 2}) {
-      CountingFileSystem files(*real);
-      FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
-                          AnsiCaseFolding(), config.threads, config.limits);
-      StopRequest stop;
-      InterruptingSink stopping(at, &stop);
-      EXPECT_EQ(DeliverPiecewise(search, stop, 3, stopping), SearchEnd::Stopped);
-      EXPECT_EQ(test::NotTheFirstRowsOf(stopping.rows, all), "");
-      EXPECT_EQ(test::LeftOpen(files), "");
-
-      InterruptingSink failing(at, nullptr);
-      EXPECT_THROW(DeliverPiecewise(search, StopRequest{}, 3, failing), std::runtime_error);
-      EXPECT_EQ(failing.rows, std::vector<Row>(all.begin(), all.begin() + at));
-      EXPECT_EQ(test::LeftOpen(files), "");
-    }
-  });
-}
-
 // A search whose threads cannot be started says so as std::thread does, and
 // leaves nothing running or open.
 TEST(FolderSearch, AStartWithoutThreadsThrowsTheSystemsError) {
@@ -288,27 +263,39 @@ TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {
   });
 }
 
+// A stop and a sink that fails, whether the hits go in one call or a piece at
+// a time as the window takes them: the rows before them are the start of the
+// full rows, and nothing is left open.
 TEST(FolderSearch, StopAndSinkErrorCloseEverythingAndKeepTheOrder) {
   test::TempFolder root;
   WriteMixedTree(root);
   const auto real = CreateFileSystem();
   const std::vector<Row> all = Reference(*real, root.Path(), "hit", false);
+  using Delivery = std::function<SearchEnd(FolderSearch&, const StopRequest&, HitSink&)>;
+  const std::pair<const char*, Delivery> deliveries[] = {
+      {"one call", [](FolderSearch& search, const StopRequest& stop,
+                      HitSink& sink) { return search.Run(sink, stop); }},
+      {"piecewise", [](FolderSearch& search, const StopRequest& stop,
+                       HitSink& sink) { return DeliverPiecewise(search, stop, 3, sink); }},
+  };
   SearchConfigurations().ForEach([&](const SearchConfiguration& config) {
-    for (const size_t at : {size_t{0}, size_t{10}, all.size() / 2}) {
-      CountingFileSystem files(*real);
-      FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
-                          AnsiCaseFolding(), config.threads, config.limits);
-      StopRequest stop;
-      InterruptingSink stopping(at, &stop);
-      EXPECT_EQ(search.Run(stopping, stop), SearchEnd::Stopped);
-      // What came before the stop is the start of the full rows.
-      EXPECT_EQ(test::NotTheFirstRowsOf(stopping.rows, all), "");
-      EXPECT_EQ(test::LeftOpen(files), "");
+    for (const auto& [name, deliver] : deliveries) {
+      SCOPED_TRACE(name);
+      for (const size_t at : {size_t{0}, size_t{10}, all.size() / 2}) {
+        CountingFileSystem files(*real);
+        FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
+                            AnsiCaseFolding(), config.threads, config.limits);
+        StopRequest stop;
+        InterruptingSink stopping(at, &stop);
+        EXPECT_EQ(deliver(search, stop, stopping), SearchEnd::Stopped);
+        EXPECT_EQ(test::NotTheFirstRowsOf(stopping.rows, all), "");
+        EXPECT_EQ(test::LeftOpen(files), "");
 
-      InterruptingSink failing(at, nullptr);
-      EXPECT_THROW(search.Run(failing), std::runtime_error);
-      EXPECT_EQ(failing.rows, std::vector<Row>(all.begin(), all.begin() + at));
-      EXPECT_EQ(test::LeftOpen(files), "");
+        InterruptingSink failing(at, nullptr);
+        EXPECT_THROW(deliver(search, StopRequest{}, failing), std::runtime_error);
+        EXPECT_EQ(failing.rows, std::vector<Row>(all.begin(), all.begin() + at));
+        EXPECT_EQ(test::LeftOpen(files), "");
+      }
     }
   });
 }
