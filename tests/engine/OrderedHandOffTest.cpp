@@ -98,6 +98,44 @@ TEST(OrderedHandOff, FilesFinishedInAnyOrderComeOutInTheWalksOrder) {
 
 // The head's hits are delivered as they are published, before the file is
 // finished and before any later file.
+// Workers mark files done without the hand-off's lock while the head of the
+// order moves on under it: a file that becomes the head just as it is marked
+// must still be seen, or the delivery waits for ever. Four threads finish
+// interleaved files from the back, in pairs, while the delivery runs.
+TEST(OrderedHandOff, FilesFinishedOnManyThreadsAsTheHeadMovesAreAllDelivered) {
+  constexpr int kRounds = 300, kFiles = 96, kWorkers = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    HandOff h;
+    std::vector<OrderedHandOff::File*> files;
+    std::vector<Row> expected;
+    for (int i = 0; i < kFiles; ++i) {
+      files.push_back(&h.Add("f" + std::to_string(i)));
+      if (i % 3 == 0) expected.push_back(Row{files.back()->Path(), i, "text"});
+    }
+    h.handOff.EndWalk(nullptr);
+    RecordingSink sink;
+    std::future<void> delivery = std::async(std::launch::async, [&] { h.handOff.Deliver(sink); });
+    StopOnExit unblock{h.stopping, h.handOff};
+    std::vector<std::future<void>> workers;
+    for (int worker = 0; worker < kWorkers; ++worker) {
+      workers.push_back(std::async(std::launch::async, [&, worker] {
+        std::vector<OrderedHandOff::Finished> pair;
+        for (int i = kFiles - 1 - worker; i >= 0; i -= kWorkers) {
+          if (i % 3 == 0) h.Publish(*files[i], {i});
+          pair.push_back({files[i], nullptr});
+          if (pair.size() == 2 || i < kWorkers) {
+            h.handOff.Finish(pair);
+            pair.clear();
+          }
+        }
+      }));
+    }
+    for (std::future<void>& worker : workers) ASSERT_TRUE(Returned(worker, kHang));
+    ASSERT_TRUE(Returned(delivery, kHang)) << "round " << round;
+    ASSERT_EQ(sink.rows, expected) << "round " << round;
+  }
+}
+
 TEST(OrderedHandOff, TheHeadsHitsGoOutWhileItIsStillBeingScanned) {
   HandOff h;
   OrderedHandOff::File& head = h.Add("head");
