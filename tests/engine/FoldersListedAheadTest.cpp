@@ -34,6 +34,9 @@
 namespace korvane {
 namespace {
 
+// For the tests that never stop.
+const StopRequest kNeverStopped;
+
 using namespace std::chrono_literals;
 using test::MemoryTree;
 
@@ -241,7 +244,7 @@ TEST(FoldersListedAhead, TheWalkReachesWhatItReachesAloneWithTheSameCallsAtEvery
         WalkRecord ahead;
         {
           FoldersListedAhead listed(log, MemoryTree::RootPath(), tree.mask,
-                                    ListingAhead{threads, bound});
+                                    ListingAhead{threads, bound}, kNeverStopped);
           WalkInto(ahead, listed, tree.mask);
         }
         EXPECT_EQ(ahead.events, alone.events);
@@ -305,7 +308,8 @@ TEST(FoldersListedAhead, ListsNoFurtherAheadOfTheWalkThanTheBoundBelowLinksToo) 
       most = std::max(most, aheadNow());
       changed.notify_all();
     };
-    FoldersListedAhead listed(log, MemoryTree::RootPath(), "*.txt", ListingAhead{4, bound});
+    FoldersListedAhead listed(log, MemoryTree::RootPath(), "*.txt", ListingAhead{4, bound},
+                              kNeverStopped);
     // What the walk asks, seen before the listings made ahead answer it.
     struct WalkSide final : ForwardingFileSystem {
       using ForwardingFileSystem::ForwardingFileSystem;
@@ -335,8 +339,9 @@ TEST(FoldersListedAhead, ListsNoFurtherAheadOfTheWalkThanTheBoundBelowLinksToo) 
   }
 }
 
-// A stop in the middle: the walk's listings end at their next entry, no
-// listing starts after it, and everything is closed.
+// A stop in the middle: the request alone (nobody calls Stop) ends the walk's
+// listings at their next entry, no listing starts after it, and everything
+// is closed.
 TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
   MemoryTree files;
   Plain(files);
@@ -351,12 +356,11 @@ TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
     WalkRecord walk;
     {
       FoldersListedAhead listed(stoppable, MemoryTree::RootPath(), "*.txt",
-                                ListingAhead{threads, 8});
+                                ListingAhead{threads, 8}, stop);
       walk.onFile = [&](const std::string& path) {
         if (path != "R:\\d0\\e1\\g1.txt") return;
-        stop.Request();
         stopped = true;
-        listed.Stop();
+        stop.Request();
       };
       WalkInto(walk, listed, "*.txt");
       EXPECT_EQ(walk.error, "");
@@ -407,7 +411,7 @@ TEST(FoldersListedAhead, AFolderThatVanishesAfterItsListingIsWalkedAsListed) {
     std::filesystem::remove_all(gone);
   };
   {
-    FoldersListedAhead ahead(log, root.Path(), "*.txt", ListingAhead{2, 8});
+    FoldersListedAhead ahead(log, root.Path(), "*.txt", ListingAhead{2, 8}, kNeverStopped);
     FolderWalk(ahead, true, walk).Walk(root.Path(), "*.txt");
   }
   EXPECT_EQ(walk.events,

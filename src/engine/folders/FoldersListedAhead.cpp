@@ -101,14 +101,16 @@ class FoldersListedAhead::ServedListing final : public DirectoryEnumeration {
 };
 
 FoldersListedAhead::FoldersListedAhead(FileSystem& inner, const std::string& start,
-                                       const std::string& mask, const ListingAhead& ahead)
+                                       const std::string& mask, const ListingAhead& ahead,
+                                       const StopRequest& stop)
     : ForwardingFileSystem(inner),
       mask_(mask),
       ahead_(ahead),
       start_(std::make_unique<Folder>(start, nullptr, 0, false)),
       next_(start_.get()),
       notListed_(1),
-      threads_(ahead.Threads) {}
+      threads_(ahead.Threads),
+      stopOnRequest_(stop, [this] { Stop(); }) {}
 
 FoldersListedAhead::~FoldersListedAhead() {
   Stop();

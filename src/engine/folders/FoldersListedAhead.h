@@ -15,9 +15,9 @@
 // huge folder counts as one). An error met by a listing waits for the walk to
 // reach it, where the walk would have met it itself.
 //
-// The walk's calls come from one thread; Stop and Join from any. The threads
-// are started as there is work for them, and joined by Join or at the latest
-// by the destructor.
+// The walk's calls come from one thread; Stop and Join from any. A request
+// of the search's stop stops it by itself. The threads are started as there
+// is work for them, and joined by Join or at the latest by the destructor.
 #pragma once
 
 #include <atomic>
@@ -31,6 +31,7 @@
 
 #include "engine/folders/FolderListing.h"
 #include "engine/folders/ForwardingFileSystem.h"
+#include "engine/threads/StopRequest.h"
 #include "engine/threads/ThreadGroup.h"
 
 namespace korvane {
@@ -43,8 +44,9 @@ struct ListingAhead {
 class FoldersListedAhead final : public ForwardingFileSystem {
  public:
   // The walk starts at `start` (ending in a backslash) and enters subfolders.
+  // Once `stop` is requested, it is as if Stop was called.
   FoldersListedAhead(FileSystem& inner, const std::string& start, const std::string& mask,
-                     const ListingAhead& ahead);
+                     const ListingAhead& ahead, const StopRequest& stop);
   ~FoldersListedAhead() override;
   FoldersListedAhead(const FoldersListedAhead&) = delete;
   FoldersListedAhead& operator=(const FoldersListedAhead&) = delete;
@@ -53,7 +55,8 @@ class FoldersListedAhead final : public ForwardingFileSystem {
   std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override;
 
   // No listing starts after this, every listing served ends at its next
-  // entry, and the walk's further calls go to the inner file system.
+  // entry, and the walk's further calls go to the inner file system: at the
+  // stop, or where the walk needs nothing more listed.
   void Stop();
   // After Stop: returns once every listing thread has ended.
   void Join() { threads_.JoinAll(); }
@@ -102,6 +105,7 @@ class FoldersListedAhead final : public ForwardingFileSystem {
   bool failed_ = false;  // a listing met an error the walk ends with
   bool ended_ = false;   // listing ahead is over: everything goes to the inner file system
   ThreadGroup threads_;
+  const StopRequest::Subscription stopOnRequest_;  // last: it calls Stop
 };
 
 }  // namespace korvane

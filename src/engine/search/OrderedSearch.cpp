@@ -122,7 +122,7 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
                      jobReady_.notify_all();
                    }),
       listedAhead_(files_, inputs.StartFolder, inputs.Mask,
-                   ListingAhead{ListingThreads(threads, limits), limits.FoldersAhead}) {}
+                   ListingAhead{ListingThreads(threads, limits), limits.FoldersAhead}, stopping_) {}
 
 SearchEnd OrderedSearch::Run(HitSink& sink) {
   {
@@ -156,7 +156,6 @@ void OrderedSearch::Abandon() {
   // A worker being started now is started before the threads are joined;
   // any later start sees the request.
   { std::lock_guard<std::mutex> lock(mutex_); }
-  listedAhead_.Stop();
   listedAhead_.Join();
 }
 
