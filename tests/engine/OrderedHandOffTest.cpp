@@ -174,6 +174,28 @@ TEST(OrderedHandOff, AddingWaitsWhileFilesAheadAreUndelivered) {
   EXPECT_EQ(third.get()->Path(), "third");
 }
 
+// Once the files ahead are full, the walker gets on again only when half of
+// them are delivered, not at every file: woken for each, it would take turns
+// with the workers a folder at a time.
+TEST(OrderedHandOff, AFullWalkerWaitsUntilHalfTheFilesAheadAreDelivered) {
+  SearchLimits limits;
+  limits.FilesAhead = 8;
+  HandOff h(limits);
+  std::vector<OrderedHandOff::File*> ahead;
+  for (int i = 0; i < 8; ++i) ahead.push_back(&h.Add("f" + std::to_string(i)));
+  std::future<OrderedHandOff::File*> ninth =
+      std::async(std::launch::async, [&] { return h.handOff.Add("f8"); });
+  StopOnExit unblock{h.stopping, h.handOff};
+  EXPECT_FALSE(Returned(ninth, kSettle)) << "none delivered";
+  for (int delivered = 0; delivered < 3; ++delivered) {
+    h.handOff.Finish(*ahead[delivered], nullptr);
+    EXPECT_FALSE(Returned(ninth, kSettle)) << delivered + 1 << " delivered";
+  }
+  h.handOff.Finish(*ahead[3], nullptr);
+  ASSERT_TRUE(Returned(ninth, kHang));
+  EXPECT_EQ(ninth.get()->Path(), "f8");
+}
+
 // A worker waiting for room gives up its turn to scan, which the head may
 // need to move on; the head itself never waits while the delivery has
 // nothing of it.

@@ -12,6 +12,7 @@ OrderedHandOff::OrderedHandOff(const SearchLimits& limits, const StopRequest& st
         std::lock_guard<std::mutex> lock(mutex_);
         WakeDelivery();
         room_.notify_all();
+        walkerRoom_.notify_all();
       }) {}
 
 OrderedHandOff::File* OrderedHandOff::NewFile(const std::string& path) {
@@ -38,7 +39,16 @@ bool OrderedHandOff::Add(std::span<const std::string> paths, std::vector<File*>&
   // However many are asked for, one at a time always gets on once the files
   // ahead are all delivered.
   const size_t room = std::max<size_t>(limits_.FilesAhead, paths.size());
-  room_.wait(lock, [&] { return stopping_.Requested() || files_.size() + paths.size() <= room; });
+  if (files_.size() + paths.size() > room) {
+    // Once the files ahead are full, the walker waits until half of them are
+    // delivered: woken for every folder's files delivered, it would take
+    // turns with the workers a folder at a time, and on few processors every
+    // turn is a switch of threads.
+    const size_t wakeAt = std::min(room - paths.size(), room / 2);
+    walkerWakesAt_ = wakeAt;
+    walkerRoom_.wait(lock, [&] { return stopping_.Requested() || files_.size() <= wakeAt; });
+    walkerWakesAt_ = kWalkerNotWaiting;
+  }
   if (stopping_.Requested()) return false;
   for (const std::string& path : paths) added.push_back(NewFile(path));
   return true;
@@ -170,6 +180,7 @@ bool OrderedHandOff::DeliveryDue() const {
 void OrderedHandOff::Retire() {
   std::unique_ptr<File> file = std::move(files_.front());
   files_.pop_front();
+  if (files_.size() <= walkerWakesAt_) walkerRoom_.notify_one();
   file->chunks_.clear();
   file->bytes_ = 0;
   file->done_ = false;

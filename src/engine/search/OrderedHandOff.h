@@ -5,9 +5,10 @@
 // hits while the file is still being scanned.
 //
 // Work ahead of the sink is bounded by SearchLimits: adding a file waits while
-// FilesAhead files are undelivered, publishing a chunk while BufferedBytes of
-// hits are (but for the file at the head of the order, which always gets on,
-// so that the delivery never waits for a worker that waits for room).
+// FilesAhead files are undelivered (and then until half of them are
+// delivered), publishing a chunk while BufferedBytes of hits are (but for the file at the head of
+// the order, which always gets on, so that the delivery never waits for a worker that waits for
+// room).
 //
 // The walker adds files and the workers finish them in batches, one lock for
 // each: a search of many small files passes hundreds of thousands of them a
@@ -17,6 +18,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -133,8 +135,11 @@ class OrderedHandOff {
   const StopRequest& stopping_;
 
   std::mutex mutex_;
-  std::condition_variable progress_;         // the delivery: hits, a finished file, the end
-  std::condition_variable room_;             // walker and workers: the delivery moved on
+  std::condition_variable progress_;    // the delivery: hits, a finished file, the end
+  std::condition_variable room_;        // workers: the delivery moved on
+  std::condition_variable walkerRoom_;  // the walker: files ahead down to walkerWakesAt_
+  static constexpr size_t kWalkerNotWaiting = SIZE_MAX;
+  size_t walkerWakesAt_ = kWalkerNotWaiting;
   std::deque<std::unique_ptr<File>> files_;  // undelivered, in walk order
   std::vector<std::unique_ptr<File>> spare_;
   bool delivering_ = false;  // the head's hits are being handed to the sink
