@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,6 +32,26 @@ TEST(StopRequest, EachSubscriptionIsCalledOnceWhileItLives) {
   EXPECT_EQ(early, 1);
   EXPECT_EQ(gone, 0);
   EXPECT_EQ(late, 1);
+}
+
+// The search's tear-down requests the stop and then joins the threads of its
+// parts: where the caller's request came first, on another thread, the
+// tear-down's request may not return before every part has been stopped.
+TEST(StopRequest, ALaterRequestReturnsOnceTheFirstHasCalledEverySubscription) {
+  StopRequest stop;
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  StopRequest::Subscription slow(stop, [&] {
+    entered.set_value();
+    released.wait();
+  });
+  std::future<void> first = std::async(std::launch::async, [&] { stop.Request(); });
+  entered.get_future().wait();
+  std::future<void> later = std::async(std::launch::async, [&] { stop.Request(); });
+  EXPECT_EQ(later.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  release.set_value();
+  EXPECT_EQ(later.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  first.wait();
 }
 
 TEST(StopRequest, AFollowerIsMadeWithWhatItFollows) {

@@ -22,8 +22,12 @@ StopRequest::Subscription::~Subscription() {
 void StopRequest::Request() {
   // Seen by every thread before any wait is woken: a thread about to open a
   // file sees it at once, whatever the wakes cost.
-  if (requested_.exchange(true, std::memory_order_acq_rel)) return;
+  const bool already = requested_.exchange(true, std::memory_order_acq_rel);
+  // A later request, on another thread, returns only once the first has
+  // called every subscription: a search's tear-down that joins its threads
+  // after its own request must not find a part of it still unstopped.
   std::lock_guard<std::mutex> lock(mutex_);
+  if (already) return;
   for (Subscription* subscription : subscriptions_) subscription->onStop_();
   subscriptions_.clear();
 }

@@ -38,7 +38,8 @@ class StopRequest {
   StopRequest(const StopRequest&) = delete;
   StopRequest& operator=(const StopRequest&) = delete;
 
-  // Never under the lock of a wait that subscribed.
+  // Never under the lock of a wait that subscribed. Returns once every
+  // subscription has been called, whichever thread made the request first.
   void Request();
   bool Requested() const { return requested_.load(std::memory_order_acquire); }
 
