@@ -13,20 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "ProgramProcess.h"
 #include "WindowDriver.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-std::string programPath;
+using korvane::test::ChildrenOfClass;
+using korvane::test::ProgramProcess;
+using korvane::test::TextOf;
+using korvane::test::WaitForWindowOf;
+using korvane::test::WideOf;
 
-std::wstring Wide(const std::string& ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(
-      static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                                              wide.data(), static_cast<int>(wide.size()))));
-  return wide;
-}
+std::string programPath;
 
 void WriteWide(const std::wstring& path, const std::string& bytes) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -48,60 +47,6 @@ std::string ReadWide(const std::wstring& path) {
   return std::string(bytes, got);
 }
 
-// The first visible window of class `className` that the process owns.
-struct WindowSearch {
-  DWORD process;
-  const char* className;
-  HWND found;
-};
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM search) {
-  auto* s = reinterpret_cast<WindowSearch*>(search);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  char name[32] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (owner == s->process && IsWindowVisible(window) && lstrcmpA(name, s->className) == 0) {
-    s->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-HWND WaitForWindow(DWORD process, const char* className, int attempts = 400) {
-  WindowSearch search{process, className, nullptr};
-  for (int i = 0; i < attempts && search.found == nullptr; ++i) {
-    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) Sleep(50);
-  }
-  return search.found;
-}
-
-// The children of `parent` of one class, at any depth, in creation order.
-std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
-  struct Found {
-    const char* className;
-    std::vector<HWND> windows;
-  } found{className, {}};
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* f = reinterpret_cast<Found*>(data);
-        char name[32] = {};
-        GetClassNameA(child, name, sizeof name);
-        if (lstrcmpiA(name, f->className) == 0) f->windows.push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.windows;
-}
-
-// The text of another process's control: WM_GETTEXT asks the control itself,
-// where GetWindowText (test::WindowTextOf) would not.
-std::string TextOf(HWND window) {
-  char text[2048] = {};
-  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
 // The program sees its own path in the code page: a character the code page
 // has not becomes "?", a name no file can have. Nothing is loaded at the
 // start, without a message, and every save fails on creating str.rrk.
@@ -110,38 +55,28 @@ TEST(ProgramFolder, ACharacterOutsideTheCodePageInItsFolderMakesEverySaveFail) {
   korvane::test::TempFolder root;
   root.WriteFile("a.txt", "hit\r\n");
   // "한" (Hangul, not in code page 932)
-  const std::wstring folder = Wide(root.Path()) + L"\xD55C";
+  const std::wstring folder = WideOf(root.Path()) + L"\xD55C";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  const std::wstring program = folder + L"\\KorvaneGrep.exe";
-  ASSERT_TRUE(CopyFileW(Wide(programPath).c_str(), program.c_str(), FALSE));
+  const std::wstring exe = folder + L"\\KorvaneGrep.exe";
+  ASSERT_TRUE(CopyFileW(WideOf(programPath).c_str(), exe.c_str(), FALSE));
   WriteWide(folder + L"\\str.rrk", "old\r\n");
   ASSERT_TRUE(korvane::test::SetClipboardText("hit"));
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + program + L"\"";
-  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                             nullptr, Wide(root.Path()).c_str(), &startup, &process));
-  const HWND window = WaitForWindow(process.dwProcessId, "KorvaneForm");
-  ASSERT_NE(window, nullptr);
-  Sleep(300);
+  ProgramProcess program(exe, WideOf(root.Path()), SW_SHOWNORMAL);
+  ASSERT_NE(program.Window(), nullptr);
   // No message at the start, and the search texts' drop-down is empty.
-  EXPECT_EQ(WaitForWindow(process.dwProcessId, "#32770", 1), nullptr);
-  const std::vector<HWND> boxes = ChildrenOfClass(window, "ComboBox");
+  EXPECT_EQ(WaitForWindowOf(program.Id(), "#32770", 1), nullptr);
+  const std::vector<HWND> boxes = program.ComboBoxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(SendMessageA(boxes[0], CB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(TextOf(boxes[0]), "hit");
 
-  HWND start = nullptr;
-  for (HWND button : ChildrenOfClass(window, "Button")) {
-    // "検索開始"
-    if (TextOf(button) == "\x8c\x9f\x8d\xf5\x8a\x4a\x8e\x6e") start = button;
-  }
+  // "検索開始"
+  const HWND start = program.Button("\x8c\x9f\x8d\xf5\x8a\x4a\x8e\x6e");
   ASSERT_NE(start, nullptr);
   for (int run = 0; run < 2; ++run) {
     PostMessageA(start, BM_CLICK, 0, 0);
-    const HWND box = WaitForWindow(process.dwProcessId, "#32770");
+    const HWND box = WaitForWindowOf(program.Id(), "#32770");
     ASSERT_NE(box, nullptr) << run;
     std::vector<std::string> texts;
     for (HWND text : ChildrenOfClass(box, "Static")) {
@@ -159,12 +94,10 @@ TEST(ProgramFolder, ACharacterOutsideTheCodePageInItsFolderMakesEverySaveFail) {
   EXPECT_EQ(ReadWide(folder + L"\\str.rrk"), "old\r\n");
   EXPECT_EQ(ReadWide(folder + L"\\holder.rrk"), "(none)");
 
-  PostMessageA(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  PostMessageA(program.Window(), WM_CLOSE, 0, 0);
+  EXPECT_NE(program.ExitCode(), -1) << "the program goes on after WM_CLOSE";
   DeleteFileW((folder + L"\\str.rrk").c_str());
-  DeleteFileW(program.c_str());
+  DeleteFileW(exe.c_str());
   RemoveDirectoryW(folder.c_str());
 }
 

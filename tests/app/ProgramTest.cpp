@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramProcess.h"
 #include "Version.h"
 #include "support/TempFolder.h"
 
@@ -16,90 +17,15 @@ namespace {
 
 std::string programPath;
 
-class Program {
+using korvane::test::TextOf;
+
+// The program under test, started in `currentDirectory` with `showCommand`.
+class Program : public korvane::test::ProgramProcess {
  public:
-  Program(int showCommand, const std::string& currentDirectory) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(showCommand);
-    std::string commandLine = "\"" + programPath + "\"";
-    started_ = CreateProcessA(programPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                              nullptr, currentDirectory.c_str(), &startup, &process_) != FALSE;
-    for (int i = 0; started_ && window_ == nullptr && i < 400; ++i) {
-      EnumWindows(FindOwn, reinterpret_cast<LPARAM>(this));
-      if (window_ == nullptr) Sleep(50);
-    }
-    Sleep(300);  // let it finish showing
-  }
-  ~Program() {
-    if (!started_) return;
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
-      TerminateProcess(process_.hProcess, 1);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
-  }
-
-  HWND Window() const { return window_; }
-
-  // The combo boxes of the window in tab order: the search box, the folder box.
-  std::vector<HWND> ComboBoxes() const {
-    std::vector<HWND> boxes;
-    EnumChildWindows(window_, CollectComboBoxes, reinterpret_cast<LPARAM>(&boxes));
-    return boxes;
-  }
-  HWND Button(const char* caption) const { return FindChild(window_, "Button", caption); }
-
-  // Waits for the end of the process; its exit code, or -1 if it goes on.
-  long ExitCode() const {
-    if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-
- private:
-  static BOOL CALLBACK FindOwn(HWND window, LPARAM self) {
-    auto* program = reinterpret_cast<Program*>(self);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (owner == program->process_.dwProcessId && lstrcmpA(className, "KorvaneForm") == 0) {
-      program->window_ = window;
-      return FALSE;
-    }
-    return TRUE;
-  }
-  static BOOL CALLBACK CollectComboBoxes(HWND child, LPARAM boxes) {
-    char className[32] = {};
-    GetClassNameA(child, className, sizeof className);
-    if (lstrcmpiA(className, "ComboBox") == 0)
-      reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(child);
-    return TRUE;
-  }
-  static HWND FindChild(HWND parent, const char* className, const char* caption) {
-    for (HWND child = FindWindowExA(parent, nullptr, nullptr, nullptr); child;
-         child = FindWindowExA(parent, child, nullptr, nullptr)) {
-      char name[32] = {}, text[64] = {};
-      GetClassNameA(child, name, sizeof name);
-      GetWindowTextA(child, text, sizeof text);
-      if (lstrcmpiA(name, className) == 0 && lstrcmpA(text, caption) == 0) return child;
-      if (HWND inside = FindChild(child, className, caption)) return inside;
-    }
-    return nullptr;
-  }
-
-  PROCESS_INFORMATION process_{};
-  bool started_ = false;
-  HWND window_ = nullptr;
+  Program(int showCommand, const std::string& currentDirectory)
+      : ProgramProcess(korvane::test::WideOf(programPath), korvane::test::WideOf(currentDirectory),
+                       showCommand) {}
 };
-
-std::string TextOf(HWND window) {
-  char text[1024] = {};
-  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
-}
 
 std::string CurrentDirectory() {
   char path[MAX_PATH] = {};
