@@ -16,7 +16,6 @@
 
 #include "ManyRows.h"
 #include "ProbedRun.h"
-#include "app/Startup.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -121,9 +120,3 @@ TEST_F(ResultListFigures, CopyAllOfAMillionRows) {
 
 }  // namespace
 }  // namespace korvane
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  korvane::StartApplication();
-  return RUN_ALL_TESTS();
-}

@@ -14,7 +14,6 @@
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "app/SrchFrmF.h"
-#include "app/Startup.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
@@ -630,9 +629,3 @@ TEST_F(MainWindow, ErrorInAHandlerIsShownInTheErrorBox) {
 
 }  // namespace
 }  // namespace korvane
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  korvane::StartApplication();
-  return RUN_ALL_TESTS();
-}

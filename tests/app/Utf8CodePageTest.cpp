@@ -13,7 +13,6 @@
 
 #include "WindowDriver.h"
 #include "WindowTest.h"
-#include "app/Startup.h"
 #include "support/TempFolder.h"
 
 namespace korvane {
@@ -59,9 +58,3 @@ TEST_F(Utf8CodePage, TheWindowsJapaneseIsGarbledAndOnlyUtf8TextIsFound) {
 
 }  // namespace
 }  // namespace korvane
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  korvane::StartApplication();
-  return RUN_ALL_TESTS();
-}
