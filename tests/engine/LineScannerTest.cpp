@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/find/SubstringFinder.h"
+#include "engine/folders/ForwardingFileSystem.h"
 #include "support/FilterPlans.h"
 #include "support/Foldings.h"
 #include "support/MemoryFileSystem.h"
@@ -99,6 +100,57 @@ TEST(LineScannerReader, SameRowsWhateverTheReadsReturn) {
       .ForEach([&](const ScannerConfiguration& at) {
         EXPECT_EQ(at.Scan(bytes, "alpha", true), expected);
       });
+}
+
+// Records where each read of the files it opens lands.
+class ReadPlaces final : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    struct Recorded final : InputFile {
+      Recorded(std::unique_ptr<InputFile> inner, std::vector<uintptr_t>& places)
+          : inner(std::move(inner)), places(places) {}
+      std::ptrdiff_t Read(char* buffer, size_t capacity) override {
+        places.push_back(reinterpret_cast<uintptr_t>(buffer));
+        return inner->Read(buffer, capacity);
+      }
+      std::unique_ptr<InputFile> inner;
+      std::vector<uintptr_t>& places;
+    };
+    std::unique_ptr<InputFile> file = Inner().OpenForReading(path);
+    if (!file) return nullptr;
+    return std::make_unique<Recorded>(std::move(file), places);
+  }
+  std::vector<uintptr_t> places;
+};
+
+// The system copies fastest into an aligned place, so every read lands at a
+// page boundary, whatever the reads before left unfinished: lines of every
+// length across the cuts, CR LF and LF, reads cut short.
+TEST(LineScannerReader, EveryReadLandsAtAPageBoundary) {
+  std::string bytes;
+  for (size_t length = 0; bytes.size() < 40000; length = (length * 7 + 13) % 1500) {
+    bytes += std::string(length, 'x') + (length % 3 == 0 ? "hit\r\n" : "hit\n");
+  }
+  const std::vector<Row> expected = ReferenceScan("f", bytes, "hit", false, AsciiReference());
+  for (const size_t blockSize : {size_t{1}, size_t{100}, size_t{4096}, size_t{5000}}) {
+    for (const size_t readLimit : {size_t{777}, test::kWholeRead}) {
+      MemoryFileSystem memory;
+      memory.Add("f", bytes);
+      memory.SetReadLimit(readLimit);
+      ReadPlaces files(memory);
+      RecordingSink sink;
+      LineScanner scanner(files, "HIT", false, CaseFolding::AsciiLetters(), blockSize);
+      scanner.SearchFile("f", sink);
+      scanner.SearchFile("f", sink);  // the buffer kept from the file before
+      EXPECT_EQ(sink.rows.size(), 2 * expected.size()) << blockSize << " " << readLimit;
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sink.rows.begin()));
+      ASSERT_GT(files.places.size(), 2u);
+      for (const uintptr_t place : files.places) {
+        ASSERT_EQ(place % 4096, 0u) << "block " << blockSize << ", reads of " << readLimit;
+      }
+    }
+  }
 }
 
 TEST(LineScannerReader, FailedReadEndsTheFileDroppingThePieceBeingRead) {

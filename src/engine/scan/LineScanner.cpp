@@ -29,38 +29,46 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
   std::unique_ptr<InputFile> file = fileSystem_.OpenForReading(path);
   if (!file) return;
 
-  // Room for one block after the carried start of an unfinished piece. It is
-  // left uninitialised: a small file then touches only the pages it fills.
-  if (!buffer_) buffer_.reset(new char[BufferSize()]);
-  size_t carried = 0;
+  if (!buffer_) buffer_ = AllocateBuffer();
+  // Every read lands at the same aligned place; the unfinished piece carried
+  // from the block before is moved to just before it, so the text to search
+  // is contiguous from `text` on.
+  char* const readAt = buffer_.get() + kCarryRoom;
+  char* text = readAt;
   int64_t piecesBefore = 0;
   for (;;) {
-    const std::ptrdiff_t got = file->Read(buffer_.get() + carried, blockSize_);
+    const std::ptrdiff_t got = file->Read(readAt, blockSize_);
     bool endOfText = got <= 0;
     const size_t fresh = got > 0 ? static_cast<size_t>(got) : 0;
-    const size_t length = carried + ApplyTextMode(buffer_.get() + carried, fresh, endOfText,
-                                                  matcher_.KeepsLineEndCRs());
+    const size_t length =
+        (readAt - text) + ApplyTextMode(readAt, fresh, endOfText, matcher_.KeepsLineEndCRs());
     if (endOfText) {
       // After a failed read, the unfinished piece is dropped.
-      ScanRegion(got < 0 ? EndOfCompletePieces(buffer_.get(), length) : length, piecesBefore, path,
+      ScanRegion(text, got < 0 ? EndOfCompletePieces(text, length) : length, piecesBefore, path,
                  sink, false);
       sink.EndOfBlock();
       return;
     }
-    const size_t complete = EndOfCompletePieces(buffer_.get(), length);
-    ScanRegion(complete, piecesBefore, path, sink, true);
+    const size_t complete = EndOfCompletePieces(text, length);
+    ScanRegion(text, complete, piecesBefore, path, sink, true);
     sink.EndOfBlock();
-    carried = length - complete;
-    std::memmove(buffer_.get(), buffer_.get() + complete, carried);
+    const size_t carried = length - complete;
+    std::memmove(readAt - carried, text + complete, carried);
+    text = readAt - carried;
   }
 }
 
-void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path,
-                             HitSink& sink, bool textGoesOn) {
-  if (length == 0) return;
-  if (matcher_.MatchesEveryPiece()) return ReportEveryPiece(length, piecesBefore, path, sink);
+LineScanner::Buffer LineScanner::AllocateBuffer() const {
+  // Left uninitialised: a small file then touches only the pages it fills.
+  return Buffer(static_cast<char*>(
+      ::operator new[](kCarryRoom + blockSize_, std::align_val_t{kReadAlignment})));
+}
 
-  const char* const text = buffer_.get();
+void LineScanner::ScanRegion(const char* text, size_t length, int64_t& piecesBefore,
+                             const std::string& path, HitSink& sink, bool textGoesOn) {
+  if (length == 0) return;
+  if (matcher_.MatchesEveryPiece()) return ReportEveryPiece(text, length, piecesBefore, path, sink);
+
   // Everything before `counted` is counted into `piecesBefore`; it is always
   // the start of a piece.
   size_t counted = 0;
@@ -100,10 +108,10 @@ void LineScanner::ScanRegion(size_t length, int64_t& piecesBefore, const std::st
   filter_.AfterText(text, length);
 }
 
-void LineScanner::ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
-                                   HitSink& sink) {
-  const char* piece = buffer_.get();
-  const char* const end = piece + length;
+void LineScanner::ReportEveryPiece(const char* text, size_t length, int64_t& piecesBefore,
+                                   const std::string& path, HitSink& sink) {
+  const char* piece = text;
+  const char* const end = text + length;
   while (piece < end) {
     const char* pieceEnd = PieceEnd(piece, end);
     const size_t textLength = UpToFirstNul({piece, static_cast<size_t>(pieceEnd - piece)}).size();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -38,13 +39,13 @@ class LineScanner {
   void SearchFile(const std::string& path, HitSink& sink);
 
  private:
-  // Searches [0, length) of the buffer, which starts at a piece start and ends
+  // Searches [text, text + length) of the buffer, which starts at a piece start and ends
   // at a piece boundary. `piecesBefore` counts the file's pieces before it and
   // is advanced past the region when the text goes on after it.
-  void ScanRegion(size_t length, int64_t& piecesBefore, const std::string& path, HitSink& sink,
-                  bool textGoesOn);
-  void ReportEveryPiece(size_t length, int64_t& piecesBefore, const std::string& path,
-                        HitSink& sink);
+  void ScanRegion(const char* text, size_t length, int64_t& piecesBefore, const std::string& path,
+                  HitSink& sink, bool textGoesOn);
+  void ReportEveryPiece(const char* text, size_t length, int64_t& piecesBefore,
+                        const std::string& path, HitSink& sink);
   void Report(const char* piece, size_t pieceLength, int64_t number, const std::string& path,
               HitSink& sink);
 
@@ -54,8 +55,22 @@ class LineScanner {
   AdaptiveFilter filter_;  // kept from file to file: text read before tells of text to come
   std::string folded_;     // the matcher's room for folding
   const size_t blockSize_;
-  size_t BufferSize() const { return blockSize_ + kMaxPieceLength; }
-  std::unique_ptr<char[]> buffer_;
+
+  // Reads land at a page boundary of the buffer: on some processors the
+  // system's copy into a place that is not 32-byte aligned takes twice as long
+  // (measured: 1.9x on a Zen 3 with a buffer 16 bytes past a page).
+  static constexpr size_t kReadAlignment = 4096;
+  // Before the place of the reads: room for the unfinished piece carried over.
+  static constexpr size_t kCarryRoom = kReadAlignment;
+  static_assert(kCarryRoom >= kMaxPieceLength && kCarryRoom % kReadAlignment == 0);
+  struct AlignedDelete {
+    void operator()(char* bytes) const {
+      ::operator delete[](bytes, std::align_val_t{kReadAlignment});
+    }
+  };
+  using Buffer = std::unique_ptr<char[], AlignedDelete>;
+  Buffer AllocateBuffer() const;
+  Buffer buffer_;
 };
 
 }  // namespace korvane
