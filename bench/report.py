@@ -23,6 +23,8 @@ import statistics
 import subprocess
 import sys
 
+from machine import line as machine_line
+
 LABELS = {
     "korvane": "korvane-search",
     "korvane-932": "korvane-search, code page 932",
@@ -100,13 +102,6 @@ def first_line(command):
 
 
 def machine():
-    cpu = "?"
-    try:
-        with open("/proc/cpuinfo") as f:
-            found = re.search(r"^model name\s*:\s*(.*)$", f.read(), re.M)
-            cpu = found.group(1) if found else cpu
-    except OSError:
-        pass
     memory = "?"
     try:
         with open("/proc/meminfo") as f:
@@ -116,8 +111,7 @@ def machine():
         pass
     return [
         f"date: {datetime.datetime.now().astimezone():%Y-%m-%d %H:%M %Z}",
-        f"machine: {os.cpu_count()} CPUs, {cpu}, {memory} RAM, {platform.system()} "
-        f"{platform.release()}",
+        f"{machine_line()}, {memory} RAM",
         f"locale: LANG={os.environ.get('LANG', '')} LC_ALL={os.environ.get('LC_ALL', '')}",
         f"peers: {first_line(['grep', '--version'])}; {first_line(['rg', '--version'])}; "
         f"{first_line(['hyperfine', '--version'])}",
@@ -165,6 +159,8 @@ def main():
     print("faster; the engine is korvane-search, and case-blind korvane-search with the code")
     print("page 932 folding. RSS is the peak of one separate run.")
     print()
+    print(machine_line())
+    print()
     print("| case | literal | command | runs | median s (min-max) | MB/s | peer/engine (IQR) | "
           "max RSS MiB |")
     print("|---|---|---|---|---|---|---|---|")
@@ -199,6 +195,8 @@ def main():
     print("Case-blind with the code page 932 folding against case-sensitive, same literal")
     print("(engine time ratio per round, median and IQR; the goal is at most 1.25):")
     print()
+    print(machine_line())
+    print()
     print("| case | -i (932) / case-sensitive | verdict |")
     print("|---|---|---|")
     for case_id, target, kind, _, mode, _, _ in cases:
@@ -218,6 +216,8 @@ def main():
         print("floor only reads. Targets: a common word and the rare word case-sensitive at most")
         print(f"{JAPANESE_AGAINST_RG:g}x rg, case-blind at most {JAPANESE_CASE_BLIND:g}x the "
               "case-sensitive search, on one thread and on all:")
+        print()
+        print(machine_line())
         print()
         print("| case | threads | engine/rg | verdict | engine/rg -E shift_jis | engine/floor | "
               "-i (932) / case-sensitive | verdict |")
@@ -245,6 +245,8 @@ def main():
         print()
 
     print("Engine peak memory on a single sparse file (rare literal):")
+    print()
+    print(machine_line())
     print()
     print("| file | case-sensitive RSS MiB | -i RSS MiB | -i code page 932 RSS MiB |")
     print("|---|---|---|---|")

@@ -92,7 +92,15 @@ def cases_of(results, trees, kind):
     return [(t, c) for t, c in cases if c]
 
 
+# The machine the figures were taken on (machine.txt's "machine:" line), named
+# above every table: a figure holds on its machine.
+MACHINE = ""
+
+
 def table(header, rows):
+    if MACHINE:
+        print(MACHINE)
+        print()
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for row in rows:
@@ -266,6 +274,9 @@ def memory(results):
 
 def main():
     results = sys.argv[1] if len(sys.argv) > 1 else "build/bench-parallel"
+    global MACHINE
+    MACHINE = next((line for line in read_text(os.path.join(results, "machine.txt")).splitlines()
+                    if line.startswith("machine:")), "")
     print("```")
     print(read_text(os.path.join(results, "machine.txt")))
     notes = read_text(os.path.join(results, "notes.txt"))
