@@ -2,7 +2,7 @@
 // and closed, nothing matched. The benchmark sets the engine's times against
 // this one's.
 //
-//   floor [--unordered] [-j N] FOLDER
+//   floor [--unordered] [--private] [-j N] FOLDER
 //
 // Ordered (the search's walk order): one thread lists each folder once,
 // depth-first (a folder's files, then its subfolders, in the order the system
@@ -14,10 +14,18 @@
 // the others and read its files themselves: no walker, no hand-off per file,
 // no order. What a search that keeps no order could reach with N threads.
 //
+// Private: every thread that opens files or folders first takes a table of
+// open files of its own (unshare(CLONE_FILES), as the search's threads do),
+// so that opens and closes on many threads do not queue on the process's one
+// table; where the system refuses, the shared table.
+//
+// Every read lands at a page boundary, as the search's reads do.
+//
 // Prints the number of files and bytes read, and of threads (the benchmark
 // learns the search's default from it).
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +35,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -39,6 +48,21 @@
 namespace {
 
 constexpr size_t kBlockSize = 256 * 1024;
+constexpr std::align_val_t kPage{4096};
+
+struct PageAlignedDelete {
+  void operator()(char* bytes) const { ::operator delete[](bytes, kPage); }
+};
+using ReadBuffer = std::unique_ptr<char[], PageAlignedDelete>;
+ReadBuffer NewReadBuffer() {
+  return ReadBuffer(static_cast<char*>(::operator new[](kBlockSize, kPage)));
+}
+
+// Set by --private: each thread takes a table of open files of its own.
+bool privateTables = false;
+void EnterThread() {
+  if (privateTables) unshare(CLONE_FILES);
+}
 
 struct Totals {
   size_t files = 0;
@@ -152,7 +176,8 @@ void Walk(const std::string& folder, OnFile& onFile) {
 // One thread of the unordered floor. A folder's subfolders go to the pool
 // before its files are read, so that idle threads find work at once.
 void ListAndRead(FolderPool& pool, Totals& totals) {
-  auto buffer = std::make_unique<char[]>(kBlockSize);
+  EnterThread();
+  const ReadBuffer buffer = NewReadBuffer();
   std::vector<std::string> files;
   std::vector<std::string> subfolders;
   auto keep = [&](std::string path) { files.push_back(std::move(path)); };
@@ -171,10 +196,12 @@ Totals ReadUnordered(const std::string& folder, unsigned threads) {
   FolderPool pool(folder);
   std::vector<Totals> totals(threads);
   std::vector<std::thread> workers;
-  for (unsigned i = 1; i < threads; ++i) {
+  // With private tables every thread is one of its own, the first included.
+  const unsigned onThisThread = privateTables ? 0 : 1;
+  for (unsigned i = onThisThread; i < threads; ++i) {
     workers.emplace_back([&pool, &totals, i] { ListAndRead(pool, totals[i]); });
   }
-  ListAndRead(pool, totals[0]);
+  if (onThisThread) ListAndRead(pool, totals[0]);
   for (std::thread& worker : workers) worker.join();
   Totals total;
   for (const Totals& part : totals) {
@@ -190,18 +217,22 @@ int main(int argc, char** argv) {
   unsigned threads = korvane::DefaultSearchThreads(korvane::UsableProcessors());
   int arg = 1;
   bool unordered = false;
-  if (arg < argc && std::string_view(argv[arg]) == "--unordered") {
-    unordered = true;
-    ++arg;
-  }
-  if (arg + 1 < argc && std::string_view(argv[arg]) == "-j") {
-    const std::string_view count = argv[arg + 1];
-    const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), threads);
-    if (ec != std::errc() || end != count.data() + count.size() || threads < 1) threads = 0;
-    arg += 2;
+  for (; arg < argc; ++arg) {
+    const std::string_view option = argv[arg];
+    if (option == "--unordered") {
+      unordered = true;
+    } else if (option == "--private") {
+      privateTables = true;
+    } else if (option == "-j" && arg + 1 < argc) {
+      const std::string_view count = argv[++arg];
+      const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), threads);
+      if (ec != std::errc() || end != count.data() + count.size() || threads < 1) threads = 0;
+    } else {
+      break;
+    }
   }
   if (argc - arg != 1 || threads == 0) {
-    std::fputs("usage: floor [--unordered] [-j N] FOLDER\n", stderr);
+    std::fputs("usage: floor [--unordered] [--private] [-j N] FOLDER\n", stderr);
     return 2;
   }
   std::string folder = argv[arg];
@@ -211,7 +242,7 @@ int main(int argc, char** argv) {
   if (unordered) {
     total = ReadUnordered(folder, threads);
   } else if (threads == 1) {
-    auto buffer = std::make_unique<char[]>(kBlockSize);
+    const ReadBuffer buffer = NewReadBuffer();
     auto read = [&](const std::string& path) { ReadWhole(path, buffer.get(), total); };
     Walk(folder, read);
   } else {
@@ -220,7 +251,8 @@ int main(int argc, char** argv) {
     std::vector<std::thread> readers;
     for (unsigned i = 0; i < threads; ++i) {
       readers.emplace_back([&queue, &totals, i] {
-        auto buffer = std::make_unique<char[]>(kBlockSize);
+        EnterThread();
+        const ReadBuffer buffer = NewReadBuffer();
         std::string path;
         while (queue.Pop(path)) ReadWhole(path, buffer.get(), totals[i]);
       });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -343,6 +344,118 @@ TEST(PosixPlatform, ASecondListingOfAFolderSeesItAsItIsThen) {
   while (second->Next(entry)) seen.push_back(entry.Name);
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"one.txt", "one.txt", "two.txt", "two.txt"}));
+}
+
+// A tree of many folders on disk, each with files that hold the search text
+// on some lines, for searches on many threads.
+std::vector<std::string> WriteManyFolders(const test::TempFolder& root) {
+  std::vector<std::string> files;
+  for (int top = 0; top < 6; ++top) {
+    for (int sub = 0; sub < 8; ++sub) {
+      for (int file = 0; file < 1 + (top * 8 + sub) % 5; ++file) {
+        std::string text;
+        for (int line = 0; line < 30; ++line) {
+          text += (line * 7 + file + sub) % 11 == 0 ? "a needle here\n" : "hay\n";
+        }
+        files.push_back(root.WriteFile("t" + std::to_string(top) + "/s" + std::to_string(sub) +
+                                           "/f" + std::to_string(file) + ".txt",
+                                       text));
+      }
+    }
+    root.WriteFile("t" + std::to_string(top) + "/top.txt", "needle\n");
+  }
+  return files;
+}
+
+// Every search thread works on a table of open files of its own, so a
+// descriptor that one thread opened means another file, or none, on any other:
+// a folder handed from the walk or a listing thread to a worker would lose
+// files or read the wrong ones. The rows are the plain walk's at every
+// configuration.
+TEST(PosixPlatform, SearchThreadsOnTablesOfTheirOwnGiveThePlainWalksRows) {
+  test::TempFolder root;
+  WriteManyFolders(root);
+  const auto files = CreateFileSystem();
+  const FolderSearchInputs inputs{root.Path(), "*.txt", "NEEDLE", false, true};
+  const std::vector<test::Row> reference = test::ReferenceRowsOf(*files, inputs);
+  ASSERT_GT(reference.size(), 200u);
+  test::SearchConfigurations().ForEach([&](const test::SearchConfiguration& config) {
+    for (const unsigned listingThreads : {1u, 4u}) {
+      SearchLimits limits = config.limits;
+      limits.ListingThreads = listingThreads;
+      test::RecordingSink sink;
+      FolderSearch(*files, inputs, AnsiCaseFolding(), config.threads, limits).Run(sink);
+      EXPECT_EQ(sink.rows, reference) << "listing threads " << listingThreads;
+    }
+  });
+}
+
+// The paths of this process's open descriptors that lie inside `folder`.
+std::vector<std::string> OpenInside(const std::string& folder) {
+  std::vector<std::string> open;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code unreadable;  // the iterator's own descriptor is gone by now
+    const std::string path = std::filesystem::read_symlink(fd.path(), unreadable).string();
+    if (!unreadable && path.rfind(folder, 0) == 0) open.push_back(path);
+  }
+  return open;
+}
+
+// After a search, once its file system is gone, no folder or file of the
+// tree is open on any thread: not on the threads that listed or scanned (they
+// ended with the search), not on the one that walked and scanned it alone.
+TEST(PosixPlatform, NothingOfTheTreeStaysOpenAfterASearch) {
+  test::TempFolder root;
+  WriteManyFolders(root);
+  std::string system = root.Path();
+  for (char& c : system) c = c == '\\' ? '/' : c;
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    {
+      const auto files = CreateFileSystem();
+      test::RecordingSink sink;
+      FolderSearch(*files, FolderSearchInputs{root.Path(), "*.*", "needle", true, true},
+                   AnsiCaseFolding(), threads)
+          .Run(sink);
+      ASSERT_FALSE(sink.rows.empty());
+    }
+    EXPECT_EQ(OpenInside(system), std::vector<std::string>{}) << threads << " threads";
+  }
+}
+
+// A file is opened in the folder its path names when it is opened: relative
+// to a folder only while this thread lists that very folder, never relative to
+// one listed before under the same path, nor to another thread's.
+TEST(PosixPlatform, AFileOpensInTheFolderItsPathNamesNow) {
+  test::TempFolder root;
+  root.WriteFile("d/f.txt", "old");
+  root.WriteFile("e/f.txt", "in e");
+  std::string system = root.Path();
+  for (char& c : system) c = c == '\\' ? '/' : c;
+  const auto files = CreateFileSystem();
+  auto read = [&](const std::string& path) {
+    auto file = files->OpenForReading(path);
+    return file ? ReadAll(*file, 64).first : std::string("(none)");
+  };
+  const std::string inD = root.PathOf("d/f.txt");
+
+  auto listing = files->Enumerate(root.PathOf("d/*.*"));
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(read(inD), "old");
+  EXPECT_EQ(read(root.PathOf("e/f.txt")), "in e");
+  listing.reset();
+  // The folder listed is replaced by another of the same path.
+  ASSERT_EQ(rename((system + "d").c_str(), (system + "gone").c_str()), 0);
+  root.WriteFile("d/f.txt", "new");
+  EXPECT_EQ(read(inD), "new");
+  // Another folder listed now: files of the one before still open by path.
+  auto other = files->Enumerate(root.PathOf("e/*.*"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(read(inD), "new");
+  EXPECT_EQ(read(root.PathOf("e/f.txt")), "in e");
+  // And on a thread that lists nothing while this one lists.
+  std::string onAnother;
+  std::thread([&] { onAnother = read(root.PathOf("e/f.txt")); }).join();
+  EXPECT_EQ(onAnother, "in e");
 }
 
 // The processors counted are those the affinity allows, not the machine's:

@@ -70,6 +70,11 @@ class FileSystem {
   // The identity of the folder the path reaches (through any links), or
   // nothing when the system cannot tell.
   virtual std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) = 0;
+  // Called first on every thread that a search starts to work with this file
+  // system, before that thread's first call: a file system may give each such
+  // thread resources of its own (on Linux, a table of open files, so that
+  // threads opening files never queue on one lock).
+  virtual void EnterSearchThread() {}
 };
 
 }  // namespace korvane

@@ -234,6 +234,7 @@ std::optional<FolderIdentity> FoldersListedAhead::IdentityOf(Folder& folder) {
 }
 
 void FoldersListedAhead::ListAhead() {
+  Inner().EnterSearchThread();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [this] {

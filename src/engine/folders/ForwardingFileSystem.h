@@ -25,6 +25,7 @@ class ForwardingFileSystem : public FileSystem {
   std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override {
     return inner_.IdentifyFolder(folder);
   }
+  void EnterSearchThread() override { inner_.EnterSearchThread(); }
 
  protected:
   FileSystem& Inner() const { return inner_; }

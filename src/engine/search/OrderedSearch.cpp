@@ -183,6 +183,7 @@ void OrderedSearch::StartWorkersAsNeeded() {
 }
 
 void OrderedSearch::Walk() {
+  files_.EnterSearchThread();
   struct Visitor final : WalkVisitor {
     explicit Visitor(OrderedSearch& search) : search(search) {}
     void SearchFile(const std::string& path) override { search.Enqueue(path, batch, scanning); }
@@ -262,6 +263,7 @@ bool OrderedSearch::MayTakeJob() const {
 }
 
 void OrderedSearch::Work() {
+  files_.EnterSearchThread();
   using Clock = std::chrono::steady_clock;
   Scanning scanning(*this);
   std::vector<File*> taken;

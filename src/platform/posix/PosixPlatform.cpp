@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -31,13 +30,14 @@ std::string ToSystemPath(std::string path) {
   return path;
 }
 
-// A folder opened for listing. While it is the folder listed last it stays
-// open after its listing ends: the walk lists every folder twice (files, then
-// subfolders), and the second listing rewinds it instead of opening it again;
+// A folder opened for listing, by one thread and only ever used by it: with
+// each search thread on a table of open files of its own, a descriptor
+// number means another file, or nothing, on any other thread. The thread
+// keeps the folder it listed last open after the listing ends (KeptFolder):
+// the walk lists every folder twice (files, then subfolders), and the second
+// listing rewinds it instead of opening it again. While the thread lists it,
 // the files in it are opened relative to it, which saves looking up the whole
-// path for each. Another thread may list folders meanwhile (folders listed
-// ahead of the walk): a folder is listed by one enumeration at a time, and
-// only the one that claims it rewinds it.
+// path for each.
 class OpenFolder {
  public:
   OpenFolder(std::string path, FolderHandle dir) : path_(std::move(path)), dir_(std::move(dir)) {}
@@ -46,18 +46,25 @@ class OpenFolder {
   // last slash, empty for the current directory.
   const std::string& Path() const { return path_; }
   DIR* Dir() const { return dir_.Get(); }
-  // True when no enumeration lists the folder now: the caller lists it.
-  bool ClaimListing() {
-    bool listing = false;
-    return listing_.compare_exchange_strong(listing, true);
-  }
-  void EndListing() { listing_.store(false); }
+  // An enumeration lists the folder now.
+  bool Listing() const { return listing_; }
+  void SetListing(bool listing) { listing_ = listing; }
 
  private:
   std::string path_;
   FolderHandle dir_;
-  std::atomic<bool> listing_{false};
+  bool listing_ = false;
 };
+
+// The folder this thread listed last, and which file system it belongs to:
+// no two file systems share a stamp, so a thread's folder of one is never
+// taken for another's. Released by the thread's next listing of another
+// folder, at the thread's end, or when its file system goes on this thread.
+struct KeptFolder {
+  uint64_t owner = 0;
+  std::shared_ptr<OpenFolder> folder;
+};
+thread_local KeptFolder keptFolder;
 
 // A path split into its folder part (as in OpenFolder::Path) and its last part.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
@@ -70,8 +77,8 @@ class PosixEnumeration final : public DirectoryEnumeration {
  public:
   PosixEnumeration(std::shared_ptr<OpenFolder> folder, std::string mask)
       : folder_(std::move(folder)), mask_(std::move(mask)) {}
-  // The folder was claimed for this enumeration (ClaimListing).
-  ~PosixEnumeration() override { folder_->EndListing(); }
+  // The folder was opened or rewound for this enumeration, on this thread.
+  ~PosixEnumeration() override { folder_->SetListing(false); }
 
   bool Next(DirectoryEntry& entry) override {
     while (const dirent* found = readdir(folder_->Dir())) {
@@ -139,20 +146,26 @@ class PosixInputFile final : public InputFile {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  // Its folders open on the thread that destroys it go with it; those of
+  // other threads went when those threads ended.
+  ~PosixFileSystem() override {
+    if (keptFolder.owner == stamp_) keptFolder = {};
+  }
+
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     auto [folder, mask] = SplitPath(ToSystemPath(pattern));
-    std::shared_ptr<OpenFolder> open = Recent();
-    if (open && open->Path() == folder && open->ClaimListing()) {
+    std::shared_ptr<OpenFolder> open;
+    if (keptFolder.owner == stamp_ && keptFolder.folder && keptFolder.folder->Path() == folder &&
+        !keptFolder.folder->Listing()) {
+      open = keptFolder.folder;
       rewinddir(open->Dir());
     } else {
       FolderHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
       if (!dir) return nullptr;
       open = std::make_shared<OpenFolder>(std::move(folder), std::move(dir));
-      open->ClaimListing();
-      std::lock_guard<std::mutex> lock(recentMutex_);
-      recent_ = open;
-      recentStamp_.store(++lastStamp, std::memory_order_release);
+      keptFolder = {stamp_, open};
     }
+    open->SetListing(true);
     return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask));
   }
 
@@ -183,10 +196,14 @@ class PosixFileSystem final : public FileSystem {
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::string_view folder(systemPath.data(), nameStart);
     const char* const name = systemPath.c_str() + nameStart;
-    // Held while in use: the folder stays open even if a walk moves on meanwhile.
-    const std::shared_ptr<OpenFolder> recent = RecentSeenHere();
-    FileDescriptor fd(recent && *name != '\0' && recent->Path() == folder
-                          ? openat(dirfd(recent->Dir()), name, kFlags)
+    // Relative to a folder only while this thread lists it: the file is then
+    // one of its listing's, in the very folder listed.
+    const OpenFolder* const listing =
+        keptFolder.owner == stamp_ && keptFolder.folder && keptFolder.folder->Listing()
+            ? keptFolder.folder.get()
+            : nullptr;
+    FileDescriptor fd(listing && *name != '\0' && listing->Path() == folder
+                          ? openat(dirfd(listing->Dir()), name, kFlags)
                           : open(systemPath.c_str(), kFlags));
     if (!fd) return nullptr;
     struct stat status;
@@ -194,36 +211,22 @@ class PosixFileSystem final : public FileSystem {
     return std::make_unique<PosixInputFile>(std::move(fd), status.st_size);
   }
 
+  // A table of open files of its own: past a few threads, every open and
+  // close on the process's one table waits on its lock. Where the system
+  // refuses, the thread goes on with the shared table. Nothing this file
+  // system opens ever passes from one thread to another, so either works.
+  void EnterSearchThread() override {
+#if !defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer knows one table of descriptors for the process: the same
+    // number in use on two tables would look to it like a race. Under it the
+    // threads share the table, and it checks the rest.
+    unshare(CLONE_FILES);
+#endif
+  }
+
  private:
-  std::shared_ptr<OpenFolder> Recent() {
-    std::lock_guard<std::mutex> lock(recentMutex_);
-    return recent_;
-  }
-
-  // Recent() without its lock while the folder listed last is the one this
-  // thread saw last: every worker of a search opens files here, hundreds of
-  // thousands a second, and the one lock for all of them was a queue.
-  std::shared_ptr<OpenFolder> RecentSeenHere() {
-    struct Seen {
-      uint64_t stamp = 0;
-      std::weak_ptr<OpenFolder> folder;  // does not keep a folder open
-    };
-    thread_local Seen seen;
-    if (seen.stamp != recentStamp_.load(std::memory_order_acquire)) {
-      std::lock_guard<std::mutex> lock(recentMutex_);
-      seen.folder = recent_;
-      seen.stamp = recentStamp_.load(std::memory_order_relaxed);
-    }
-    return seen.folder.lock();
-  }
-
-  // Files are opened on other threads than the walk's (the parallel search).
-  std::mutex recentMutex_;
-  std::shared_ptr<OpenFolder> recent_;  // the folder listed last
-  // Set with recent_, from lastStamp: no two file systems' folders share a
-  // stamp, so a thread's view of one is never taken for another's.
-  std::atomic<uint64_t> recentStamp_{0};
   static inline std::atomic<uint64_t> lastStamp{0};
+  const uint64_t stamp_ = ++lastStamp;
 };
 
 }  // namespace
