@@ -101,8 +101,8 @@ void BackgroundSearch::EndRun() {
 }
 
 void BackgroundSearch::RequestStop() {
-  // A search that has found everything has only its rows left to hand on:
-  // they make the complete run a request after the walk keeps.
+  // A search that has found everything has only its rows left to hand on: a
+  // request then stops nothing, and the run ends complete, with every row.
   if (started_ && started_->AllFound()) return;
   stop_.Request();
 }

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine/search/FolderSearch.h"
-#include "ui/UniqueHandle.h"
+#include "ui/OwnedHandles.h"
 
 namespace korvane {
 
@@ -41,7 +41,7 @@ class BackgroundSearch {
   // cannot be set up.
   BackgroundSearch(FileSystem& fileSystem, FolderSearchInputs inputs, const CaseFolding& folding,
                    unsigned threads, RunServices services = {});
-  // Stops a search still running and waits for its thread.
+  // Stops a search still running and waits for its threads.
   ~BackgroundSearch();
   BackgroundSearch(const BackgroundSearch&) = delete;
   BackgroundSearch& operator=(const BackgroundSearch&) = delete;

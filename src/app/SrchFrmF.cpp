@@ -6,7 +6,6 @@
 
 #include "AppTexts.h"
 #include "BackgroundSearch.h"
-#include "RunInput.h"
 #include "RunScope.h"
 #include "SrchFrmFDefinition.h"
 #include "engine/folders/FolderSpec.h"
@@ -71,8 +70,9 @@ void TForm1::SetUpResultList() {
   };
   ListView1->OnCopy = [this](TObject* sender) { ListView1Copy(sender); };
   ListView1->SetTextMarks(
-      kContentColumn, [this](std::string_view text, uint8_t edges,
-                             std::vector<ui::TextRange>& marks) { FindMarks(text, edges, marks); });
+      kContentColumn, [this](std::string_view text, uint8_t edges, std::vector<MarkRange>& marks) {
+        FindMarks(text, edges, marks);
+      });
   ListView1->SetFullTextTips(kContentColumn);
 }
 
@@ -104,9 +104,9 @@ void TForm1::CancelBtnClick(TObject*) {
 }
 
 void TForm1::OKBtnClick(TObject*) {
-  if (run_) return;
+  if (RunScope::IsOn(*this)) return;
   const SearchOptions options = ReadSearchOptions();
-  RunScope run(*this, run_);
+  RunScope run(*this);
   const FolderSpec parsed = ParseFolderText(options.FolderText, AnsiCodePage());
   ListView1->Items().Clear();
   if (!files_->HasAttributes(parsed.StartFolder)) {
@@ -115,7 +115,7 @@ void TForm1::OKBtnClick(TObject*) {
   }
   // A run stopped by a close request leaves history and status alone; one
   // that had walked everything when the request came counts in full.
-  if (SearchFolder(parsed, options) == SearchEnd::Stopped) return;
+  if (SearchFolder(parsed, options, run) == SearchEnd::Stopped) return;
   SaveHistory(options);
   StatusBar1->SetSimpleText(StatusText(ListView1->Items().Count()));
 }
@@ -125,17 +125,18 @@ SearchOptions TForm1::ReadSearchOptions() const {
                        SubDirCheck->Checked()};
 }
 
-SearchEnd TForm1::SearchFolder(const FolderSpec& folder, const SearchOptions& options) {
+SearchEnd TForm1::SearchFolder(const FolderSpec& folder, const SearchOptions& options,
+                               RunScope& run) {
   BackgroundSearch& search =
-      run_->MakeSearch(*files_,
-                       FolderSearchInputs{folder.StartFolder, folder.Mask, options.SearchText,
-                                          options.CaseSensitive, options.IncludeSubfolders},
-                       AnsiCaseFolding(), DefaultSearchThreads(UsableProcessors()));
+      run.MakeSearch(*files_,
+                     FolderSearchInputs{folder.StartFolder, folder.Mask, options.SearchText,
+                                        options.CaseSensitive, options.IncludeSubfolders},
+                     AnsiCaseFolding(), DefaultSearchThreads(UsableProcessors()));
   MarkMatchesOf(search.SearchText());
-  return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
+  return search.Run(Handle(), [this](const HitChunk& found) { AddRows(found); });
 }
 
-void TForm1::SearchFile(const HitChunk& found) {
+void TForm1::AddRows(const HitChunk& found) {
   for (size_t i = 0; i < found.Count(); ++i) {
     const SearchHit hit = found.Hit(i);
     ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText, hit.MatchEdges);
@@ -148,11 +149,9 @@ void TForm1::MarkMatchesOf(const Matcher& searchText) {
 }
 
 // The engine finds the places, as the search found them; the list draws them.
-void TForm1::FindMarks(std::string_view text, uint8_t edges, std::vector<ui::TextRange>& marks) {
+void TForm1::FindMarks(std::string_view text, uint8_t edges, std::vector<MarkRange>& marks) const {
   marks.clear();
-  if (!marks_) return;
-  marks_->Find(text, edges, found_);
-  for (const MarkRange& mark : found_) marks.push_back(ui::TextRange{mark.Begin, mark.End});
+  if (marks_) marks_->Find(text, edges, marks);
 }
 
 void TForm1::BrowseBtnClick(TObject*) {
@@ -161,37 +160,13 @@ void TForm1::BrowseBtnClick(TObject*) {
   }
 }
 
+// A run takes the window's messages first (RunScope): a drop reaches the
+// handler only outside one.
 bool TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  if (run_ && HandleMessageDuringRun(message, wParam, lParam, result)) return true;
   if (message != WM_DROPFILES) return false;
   WMDropFiles(ui::TMessage{message, wParam, lParam});
   result = 0;
   return true;
-}
-
-// During a run no input reaches a handler, however it is delivered (a drop
-// among it: the boxes are to hold the run's texts when it ends); a close
-// request (another program's, or the session's end) stops the search, and
-// the window closes once the run is over.
-bool TForm1::HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  result = 0;
-  if (RefuseDuringRun(message, wParam, lParam)) return true;
-  BackgroundSearch* search = run_->Search();
-  if (search == nullptr) return false;
-  switch (message) {
-    case WM_CLOSE:
-      run_->CloseWhenOver();
-      search->RequestStop();
-      return true;
-    case WM_ENDSESSION:
-      if (!wParam) return false;
-      // The process may end as soon as this returns: no file stays open.
-      run_->CloseWhenOver();
-      search->StopAndWait();
-      return false;
-    default:
-      return false;
-  }
 }
 
 void TForm1::WMDropFiles(const ui::TMessage& message) {

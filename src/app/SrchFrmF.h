@@ -74,15 +74,16 @@ class TForm1 : public ui::TForm {
   // Searches the folder (and, with subfolders included, every folder below
   // it) off the window's thread, adding a row to ListView1 for every matching
   // line of every matching file, in the walk's order, while the window goes on
-  // answering its messages. Returns when the search has ended: stopped early
-  // by a close request, or finished.
-  SearchEnd SearchFolder(const FolderSpec& folder, const SearchOptions& options);
-  // The window's side of the line scan: appends a row to ListView1 for every
-  // hit of `found`, in its order (the engine's LineScanner reads the files).
-  // The search hands its hits over in chunks cut at block ends and at a size,
-  // so a chunk holds part of a file's hits, all of them, or (where one thread
-  // scans file after file) the hits of several files.
-  void SearchFile(const HitChunk& found);
+  // answering its messages. The search is `run`'s, which stops it on a close
+  // request. Returns when the search has ended: stopped early by a close
+  // request, or finished.
+  SearchEnd SearchFolder(const FolderSpec& folder, const SearchOptions& options, RunScope& run);
+  // Appends a row to ListView1 for every hit of `found`, in its order: the
+  // rows of the line scan (the engine's LineScanner::SearchFile, on the
+  // search's threads). The search hands a file's hits over in chunks cut at
+  // block ends and at a size, so a chunk holds part of one file's hits or all
+  // of them.
+  void AddRows(const HitChunk& found);
 
   // The shell's file-drop message: a dropped folder goes into the folder box.
   void WMDropFiles(const ui::TMessage& message);
@@ -102,16 +103,13 @@ class TForm1 : public ui::TForm {
   void ConnectHandlers();
   void SetUpResultList();
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-  bool HandleMessageDuringRun(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void LoadHistoryList(TComboBox& box, const char* fileName);
   void SaveHistoryList(TComboBox& box, const char* fileName);
-  void FindMarks(std::string_view text, uint8_t edges, std::vector<ui::TextRange>& marks);
+  void FindMarks(std::string_view text, uint8_t edges, std::vector<MarkRange>& marks) const;
 
   std::unique_ptr<FileSystem> files_;
   std::unique_ptr<HistoryFiles> history_;
-  RunScope* run_ = nullptr;            // the start button's press in progress, if any
   std::unique_ptr<MatchMarks> marks_;  // the places the rows show marked
-  std::vector<MarkRange> found_;       // of the cell being drawn
 };
 
 extern TForm1* Form1;

@@ -11,46 +11,23 @@ constexpr UINT_PTR kSubclassId = 1;
 
 }  // namespace
 
-void TListItems::Add(std::string_view caption, std::string_view first, std::string_view second,
-                     uint8_t tag) {
-  view_.rows_.Add(caption, first, second, tag);
-}
-
 void TListItems::Clear() {
-  view_.tips_.Hide();
-  view_.rows_.Clear();
-}
-
-size_t TListItems::Count() const {
-  return view_.rows_.Store().Count();
-}
-
-TListItem TListItems::Item(size_t index) const {
-  return TListItem(view_.rows_.Store(), index);
-}
-
-size_t TListItems::TextSize(size_t first, size_t last, std::string_view lineEnd) const {
-  return view_.rows_.Store().TextSize(first, last, lineEnd);
-}
-
-void TListItems::WriteText(size_t first, size_t last, std::string_view lineEnd, char* out) const {
-  view_.rows_.Store().WriteText(first, last, lineEnd, out);
+  tips_.Hide(Control());
+  rows_.Clear(Control());
 }
 
 TListView::TListView()
-    : rows_(*this),
-      marks_(*this, rows_.Store()),
-      tips_(*this, rows_.Store()),
+    : marks_(rows_.Store()),
+      tips_(rows_.Store()),
       typeAhead_(rows_.Store()),
-      keys_(*this),
-      items_(*this) {}
+      items_(*this, rows_, tips_) {}
 
 TListView::~TListView() {
   if (subclassed_ && IsWindow(handle_)) Unsubclass();
 }
 
 std::optional<TListItem> TListView::Selected() const {
-  const LRESULT index = SelectedIndex();
+  const LRESULT index = Control().SelectedIndex();
   if (index < 0 || static_cast<size_t>(index) >= rows_.Store().Count()) return std::nullopt;
   return TListItem(rows_.Store(), static_cast<size_t>(index));
 }
@@ -62,7 +39,7 @@ void TListView::AddColumn(const char* caption, int width) {
   column.cx = width;
   column.pszText = const_cast<char*>(caption);
   column.iSubItem = columnCount_;
-  InsertColumn(columnCount_++, column);
+  Control().InsertColumn(columnCount_++, column);
 }
 
 void TListView::SetUp(const Building& building) {
@@ -71,21 +48,23 @@ void TListView::SetUp(const Building& building) {
   }
   subclassed_ = SetWindowSubclass(handle_, &TListView::SubclassProc, kSubclassId,
                                   reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+  if (subclassed_) rows_.SyncByMessages();
 }
 
 void TListView::Rescale(const Building& building, int previousDpi) {
+  const ListViewControl list = Control();
   int index = 0;
   for (const ColumnDefinition& column : building.form.listColumns) {
-    const int width = ColumnWidth(index);
+    const int width = list.ColumnWidth(index);
     const int scaled = width == Scaled(column.width, previousDpi)
                            ? building.Scale(column.width)
                            : MulDiv(width, building.dpi, previousDpi);
-    SetColumnWidth(index++, scaled);
+    list.SetColumnWidth(index++, scaled);
   }
 }
 
 void TListView::Unsubclass() {
-  rows_.StopSyncTimer();
+  rows_.StopSyncMessages(Control());
   RemoveWindowSubclass(handle_, &TListView::SubclassProc, kSubclassId);
   subclassed_ = false;
 }
@@ -107,15 +86,35 @@ LRESULT CALLBACK TListView::SubclassProc(HWND window, UINT message, WPARAM wPara
 }
 
 bool TListView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return rows_.TakeSyncMessage(message, wParam) || tips_.Watch(message, wParam, lParam) ||
-         keys_.Handle(message, wParam, lParam);
+  const ListViewControl list = Control();
+  const ListCommandsAnswered answered{.contextMenu = OnContextPopup != nullptr,
+                                      .copy = OnCopy != nullptr};
+  return rows_.TakeSyncMessage(list, message, wParam) ||
+         tips_.Watch(list, message, wParam, lParam) ||
+         RunCommand(keys_.Take(list, answered, message, wParam, lParam));
+}
+
+bool TListView::RunCommand(const ListCommand& command) {
+  switch (command.kind) {
+    case ListCommand::Kind::ContextMenu:
+      OnContextPopup(this, command.at);
+      return true;
+    case ListCommand::Kind::Copy:
+      OnCopy(this);
+      return true;
+    case ListCommand::Kind::Taken:
+      return true;
+    case ListCommand::Kind::None:
+      return false;
+  }
+  return false;
 }
 
 LRESULT TListView::Notify(const NMHDR& header) {
   auto& changeable = const_cast<NMHDR&>(header);
   switch (header.code) {
     case NM_CUSTOMDRAW:
-      return marks_.CustomDraw(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+      return marks_.CustomDraw(Control(), reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
     case LVN_GETDISPINFOA:
       rows_.AnswerDisplayInfo(reinterpret_cast<NMLVDISPINFOA&>(changeable).item);
       return 0;

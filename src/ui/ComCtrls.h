@@ -1,7 +1,7 @@
-// The result list (a virtual report-style list view: a thin wrapper of the
-// control's messages, with the parts that make it the result list: its rows,
-// their marked text, the tip, typing in it and its command keys) and the
-// status bar.
+// The result list (a virtual report-style list view: the parts that make it
+// the result list, its rows, their marked text, the tip, typing in it and its
+// command keys, each speaking to the control through the one wrapper of its
+// messages, ListViewControl) and the status bar.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Control.h"
+#include "ListViewControl.h"
 #include "ListViewKeys.h"
 #include "ListViewMarks.h"
 #include "ListViewRows.h"
@@ -21,8 +22,6 @@
 #include "RowStore.h"
 
 namespace korvane::ui {
-
-class TListView;
 
 // One row of a list view, read-only.
 class TListItem {
@@ -37,23 +36,35 @@ class TListItem {
   size_t index_;
 };
 
+// The rows of a list view: its rows part, shown by `list`, whose tip goes
+// when they are cleared.
 class TListItems {
  public:
-  explicit TListItems(TListView& view) : view_(view) {}
+  TListItems(const TControl& list, ListViewRows& rows, ListViewTips& tips)
+      : list_(list), rows_(rows), tips_(tips) {}
   // Appends a row: its caption and the texts of its two further columns, and
   // a tag for the owner's text marks (see TListView::SetTextMarks).
   void Add(std::string_view caption, std::string_view first, std::string_view second,
-           uint8_t tag = 0);
+           uint8_t tag = 0) {
+    rows_.Add(Control(), caption, first, second, tag);
+  }
   void Clear();
-  size_t Count() const;
-  TListItem Item(size_t index) const;
+  size_t Count() const { return rows_.Store().Count(); }
   // Rows `first` to `last` (not included) as text, columns separated by tabs,
   // every row followed by `lineEnd`: its size, and writing it to `out`.
-  size_t TextSize(size_t first, size_t last, std::string_view lineEnd) const;
-  void WriteText(size_t first, size_t last, std::string_view lineEnd, char* out) const;
+  size_t TextSize(size_t first, size_t last, std::string_view lineEnd) const {
+    return rows_.Store().TextSize(first, last, lineEnd);
+  }
+  void WriteText(size_t first, size_t last, std::string_view lineEnd, char* out) const {
+    rows_.Store().WriteText(first, last, lineEnd, out);
+  }
 
  private:
-  TListView& view_;
+  ListViewControl Control() const { return ListViewControl(list_.Handle()); }
+
+  const TControl& list_;
+  ListViewRows& rows_;
+  ListViewTips& tips_;
 };
 
 class TListView : public TControl {
@@ -76,48 +87,18 @@ class TListView : public TControl {
 
   // The parts of column `column`'s texts that `finder` names are drawn
   // marked; it is asked only for the cells being painted.
-  void SetTextMarks(int column, TextMarkFinder finder) { marks_.Set(column, std::move(finder)); }
+  void SetTextMarks(int column, TextMarkFinder finder) {
+    marks_.Set(Control(), column, std::move(finder));
+  }
   // Resting the mouse on a cell of column `column` whose text does not fit
   // shows the whole text in a tip.
-  void SetFullTextTips(int column) { tips_.Set(column); }
+  void SetFullTextTips(int column) { tips_.Set(Control(), column); }
 
   LRESULT Notify(const NMHDR& header) override;
-  void FormEnabled() override { rows_.SyncCount(); }
-  // Whether the control's messages come here first (and so the parts' own
-  // messages and timers reach them).
-  bool Subclassed() const { return subclassed_; }
+  void FormEnabled() override { rows_.SyncCount(Control()); }
 
   // The control's messages.
-  LRESULT SelectedIndex() const { return Send(handle_, LVM_GETNEXTITEM, -1, LVNI_SELECTED); }
-  // Where a row's cell of column `column`, or a part of the row (LVIR_LABEL:
-  // its caption), is in client coordinates; false when the list cannot tell.
-  bool SubItemRect(size_t row, int column, RECT& rect) const {
-    rect = RECT{LVIR_BOUNDS, column, 0, 0};
-    return Send(handle_, LVM_GETSUBITEMRECT, row, &rect) != FALSE;
-  }
-  bool ItemRect(size_t row, int part, RECT& rect) const {
-    rect = RECT{part, 0, 0, 0};
-    return Send(handle_, LVM_GETITEMRECT, row, &rect) != FALSE;
-  }
-  LRESULT SubItemHitTest(LVHITTESTINFO& hit) const {
-    return Send(handle_, LVM_SUBITEMHITTEST, 0, &hit);
-  }
-  COLORREF TextBackground() const {
-    return static_cast<COLORREF>(Send(handle_, LVM_GETTEXTBKCOLOR));
-  }
-  int ColumnWidth(int column) const {
-    return static_cast<int>(Send(handle_, LVM_GETCOLUMNWIDTH, column));
-  }
-  void SetColumnWidth(int column, int width) {
-    Send(handle_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
-  }
-  void InsertColumn(int index, LVCOLUMNA& column) {
-    Send(handle_, LVM_INSERTCOLUMNA, index, &column);
-  }
-  void SetItemCount(size_t count) {
-    Send(handle_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  }
-  void DeleteAllItems() { Send(handle_, LVM_DELETEALLITEMS); }
+  ListViewControl Control() const { return ListViewControl(handle_); }
 
  protected:
   // The form's columns; from then on the control learns of appended rows by
@@ -128,11 +109,12 @@ class TListView : public TControl {
   void Rescale(const Building& building, int previousDpi) override;
 
  private:
-  friend class TListItems;
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
   // The parts' share of the control's messages; true when one took it.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The events a command of the keys asks for; true when it was one.
+  bool RunCommand(const ListCommand& command);
   void Unsubclass();
   void AddColumn(const char* caption, int width);
 

@@ -5,8 +5,8 @@
 
 #include "Application.h"
 #include "Messages.h"
+#include "OwnedHandles.h"
 #include "Screen.h"
-#include "UniqueHandle.h"
 
 namespace korvane::ui {
 namespace {

@@ -15,8 +15,8 @@
 #include "ControlFactory.h"
 #include "DialogKeyboard.h"
 #include "FormDefinition.h"
+#include "OwnedHandles.h"
 #include "StdCtrls.h"
-#include "UniqueHandle.h"
 
 namespace korvane::ui {
 

@@ -5,70 +5,71 @@
 #include <algorithm>
 #include <utility>
 
-#include "ComCtrls.h"
-
 namespace korvane::ui {
 namespace {
+
+using Kind = ListCommand::Kind;
 
 bool Held(int key) {
   return GetKeyState(key) < 0;
 }
 
+ListCommand Taken(bool taken) {
+  return ListCommand{taken ? Kind::Taken : Kind::None};
+}
+
+ListCommand MenuAt(POINT screenPoint) {
+  return ListCommand{Kind::ContextMenu, screenPoint};
+}
+
 }  // namespace
 
-bool ListViewKeys::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+ListCommand ListViewKeys::Take(ListViewControl list, ListCommandsAnswered answered, UINT message,
+                               WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CONTEXTMENU:
-      if (!list_.OnContextPopup) return false;
+      if (!answered.contextMenu) return ListCommand{};
       // From the keyboard the point is (-1, -1).
-      AskForMenu(lParam == -1 ? KeyboardMenuPoint()
-                              : POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      return true;
+      return MenuAt(lParam == -1 ? KeyboardMenuPoint(list)
+                                 : POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_KEYDOWN:
-      return OnKeyDown(wParam);
+      return OnKeyDown(list, answered, wParam);
     case WM_KEYUP:
       // The system would ask for the menu a second time on the key's release.
-      return wParam == VK_APPS && list_.OnContextPopup;
+      return Taken(wParam == VK_APPS && answered.contextMenu);
     case WM_SYSKEYDOWN:
-      return OnSysKeyDown(wParam);
+      return OnSysKeyDown(list, answered, wParam);
     case WM_SYSKEYUP:
-      return wParam == VK_F10 && std::exchange(shiftF10Down_, false);
+      return Taken(wParam == VK_F10 && std::exchange(shiftF10Down_, false));
     default:
-      return false;
+      return ListCommand{};
   }
 }
 
-bool ListViewKeys::OnKeyDown(WPARAM key) {
-  if (key == VK_APPS && list_.OnContextPopup) {
-    AskForMenu(KeyboardMenuPoint());
-    return true;
+ListCommand ListViewKeys::OnKeyDown(ListViewControl list, ListCommandsAnswered answered,
+                                    WPARAM key) const {
+  if (key == VK_APPS && answered.contextMenu) return MenuAt(KeyboardMenuPoint(list));
+  if (key == 'C' && Held(VK_CONTROL) && !Held(VK_MENU) && !Held(VK_SHIFT) && answered.copy) {
+    return ListCommand{Kind::Copy};
   }
-  if (key == 'C' && Held(VK_CONTROL) && !Held(VK_MENU) && !Held(VK_SHIFT) && list_.OnCopy) {
-    list_.OnCopy(&list_);
-    return true;
-  }
-  return false;
+  return ListCommand{};
 }
 
-bool ListViewKeys::OnSysKeyDown(WPARAM key) {
-  if (key != VK_F10 || !Held(VK_SHIFT) || !list_.OnContextPopup) return false;
+ListCommand ListViewKeys::OnSysKeyDown(ListViewControl list, ListCommandsAnswered answered,
+                                       WPARAM key) {
+  if (key != VK_F10 || !Held(VK_SHIFT) || !answered.contextMenu) return ListCommand{};
   shiftF10Down_ = true;
-  AskForMenu(KeyboardMenuPoint());
-  return true;
+  return MenuAt(KeyboardMenuPoint(list));
 }
 
-void ListViewKeys::AskForMenu(POINT screenPoint) {
-  list_.OnContextPopup(&list_, screenPoint);
-}
-
-POINT ListViewKeys::KeyboardMenuPoint() const {
-  const HWND window = list_.Handle();
+POINT ListViewKeys::KeyboardMenuPoint(ListViewControl list) {
+  const HWND window = list.Handle();
   RECT client;
   GetClientRect(window, &client);
   POINT at{client.left, client.top};
-  const LRESULT row = list_.SelectedIndex();
+  const LRESULT row = list.SelectedIndex();
   RECT label;
-  if (row >= 0 && list_.ItemRect(static_cast<size_t>(row), LVIR_LABEL, label)) {
+  if (row >= 0 && list.ItemRect(static_cast<size_t>(row), LVIR_LABEL, label)) {
     at.x = std::clamp(label.left, client.left, client.right);
     at.y = std::clamp(label.bottom, client.top, client.bottom);
   }

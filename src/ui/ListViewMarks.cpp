@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "ComCtrls.h"
-#include "UniqueHandle.h"
+#include "OwnedHandles.h"
 
 namespace korvane::ui {
 namespace {
@@ -35,20 +34,21 @@ void DrawPart(HDC dc, std::string_view text, const RECT& cell, int x, COLORREF t
 
 }  // namespace
 
-void ListViewMarks::Set(int column, TextMarkFinder finder) {
+void ListViewMarks::Set(ListViewControl list, int column, TextMarkFinder finder) {
   column_ = column;
   finder_ = std::move(finder);
-  InvalidateRect(list_.Handle(), nullptr, TRUE);
+  InvalidateRect(list.Handle(), nullptr, TRUE);
 }
 
-LRESULT ListViewMarks::CustomDraw(const NMLVCUSTOMDRAW& draw) {
+LRESULT ListViewMarks::CustomDraw(ListViewControl list, const NMLVCUSTOMDRAW& draw) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
       return finder_ ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-      return draw.iSubItem == column_ && DrawMarkedCell(draw) ? CDRF_SKIPDEFAULT : CDRF_DODEFAULT;
+      return draw.iSubItem == column_ && DrawMarkedCell(list, draw) ? CDRF_SKIPDEFAULT
+                                                                    : CDRF_DODEFAULT;
     default:
       return CDRF_DODEFAULT;
   }
@@ -57,14 +57,14 @@ LRESULT ListViewMarks::CustomDraw(const NMLVCUSTOMDRAW& draw) {
 // A cell without marks is left to the list, drawn as ever; one with marks is
 // drawn here as the list draws a sub-item (same place, same cut with an
 // ellipsis), with the marked parts on the marker colour.
-bool ListViewMarks::DrawMarkedCell(const NMLVCUSTOMDRAW& draw) {
+bool ListViewMarks::DrawMarkedCell(ListViewControl list, const NMLVCUSTOMDRAW& draw) {
   const size_t row = draw.nmcd.dwItemSpec;
   if (!finder_ || row >= rows_.Count() || column_ < 1) return false;
   Cell cell{draw.nmcd.hdc, {}, 0, rows_.SubItem(row, column_ - 1), {}, {}};
   finder_(cell.text, rows_.Tag(row), marks_);
-  if (marks_.empty() || !list_.SubItemRect(row, draw.iSubItem, cell.bounds)) return false;
+  if (marks_.empty() || !list.SubItemRect(row, draw.iSubItem, cell.bounds)) return false;
   cell.textColour = Resolved(draw.clrText, COLOR_WINDOWTEXT);
-  DrawBackground(cell);
+  Fill(cell.dc, cell.bounds, Resolved(list.TextBackground(), COLOR_WINDOW));
   const int saved = SaveDC(cell.dc);
   IntersectClipRect(cell.dc, cell.bounds.left, cell.bounds.top, cell.bounds.right,
                     cell.bounds.bottom);
@@ -75,10 +75,6 @@ bool ListViewMarks::DrawMarkedCell(const NMLVCUSTOMDRAW& draw) {
   DrawText(cell);
   RestoreDC(cell.dc, saved);
   return true;
-}
-
-void ListViewMarks::DrawBackground(const Cell& cell) const {
-  Fill(cell.dc, cell.bounds, Resolved(list_.TextBackground(), COLOR_WINDOW));
 }
 
 // The text's parts in turn, marked or not, up to the cut; a mark beyond the
@@ -93,13 +89,13 @@ void ListViewMarks::DrawText(const Cell& cell) const {
              marked ? kMarkText : cell.textColour, marked ? &kMarkBackground : nullptr);
     at = end;
   };
-  for (const TextRange& mark : marks_) {
-    drawUpTo(mark.begin, false);
-    drawUpTo(mark.end, true);
+  for (const MarkRange& mark : marks_) {
+    drawUpTo(mark.Begin, false);
+    drawUpTo(mark.End, true);
   }
   drawUpTo(cell.layout.shown, false);
   if (!cell.layout.cut) return;
-  const bool markBeyond = marks_.back().end > cell.layout.shown;
+  const bool markBeyond = marks_.back().End > cell.layout.shown;
   DrawPart(cell.dc, "...", cell.bounds, cell.left + cell.layout.ellipsisX,
            markBeyond ? kMarkText : cell.textColour, markBeyond ? &kMarkBackground : nullptr);
 }

@@ -13,32 +13,26 @@
 #include <vector>
 
 #include "CellText.h"
+#include "ListViewControl.h"
 #include "RowStore.h"
+#include "text/MarkRange.h"
 
 namespace korvane::ui {
-
-class TListView;
-
-// A part of a cell's text: bytes [begin, end).
-struct TextRange {
-  size_t begin;
-  size_t end;
-};
 
 // Fills `marks` with the parts of a row's text to draw marked, in order and
 // apart, each whole characters; `tag` is what the row was added with.
 using TextMarkFinder =
-    std::function<void(std::string_view text, uint8_t tag, std::vector<TextRange>& marks)>;
+    std::function<void(std::string_view text, uint8_t tag, std::vector<MarkRange>& marks)>;
 
 class ListViewMarks {
  public:
-  ListViewMarks(TListView& list, const RowStore& rows) : list_(list), rows_(rows) {}
+  explicit ListViewMarks(const RowStore& rows) : rows_(rows) {}
 
   // The parts of column `column`'s texts that `finder` names are drawn
   // marked; it is asked only for the cells being painted.
-  void Set(int column, TextMarkFinder finder);
+  void Set(ListViewControl list, int column, TextMarkFinder finder);
   // NM_CUSTOMDRAW of the list.
-  LRESULT CustomDraw(const NMLVCUSTOMDRAW& draw);
+  LRESULT CustomDraw(ListViewControl list, const NMLVCUSTOMDRAW& draw);
 
  private:
   // Where and how one cell is drawn.
@@ -50,15 +44,13 @@ class ListViewMarks {
     CellTextLayout layout;
     COLORREF textColour;
   };
-  bool DrawMarkedCell(const NMLVCUSTOMDRAW& draw);
-  void DrawBackground(const Cell& cell) const;
+  bool DrawMarkedCell(ListViewControl list, const NMLVCUSTOMDRAW& draw);
   void DrawText(const Cell& cell) const;
 
-  TListView& list_;
   const RowStore& rows_;
   int column_ = -1;
   TextMarkFinder finder_;
-  std::vector<TextRange> marks_;  // of the cell being drawn
+  std::vector<MarkRange> marks_;  // of the cell being drawn
 };
 
 }  // namespace korvane::ui

@@ -1,7 +1,5 @@
 #include "ListViewRows.h"
 
-#include "ComCtrls.h"
-
 namespace korvane::ui {
 namespace {
 
@@ -10,26 +8,26 @@ constexpr UINT_PTR kSyncTimer = 0x4B47;
 
 }  // namespace
 
-void ListViewRows::Add(std::string_view caption, std::string_view first, std::string_view second,
-                       uint8_t tag) {
+void ListViewRows::Add(ListViewControl list, std::string_view caption, std::string_view first,
+                       std::string_view second, uint8_t tag) {
   rows_.Add(caption, first, second, tag);
-  ScheduleSync();
+  ScheduleSync(list);
 }
 
-void ListViewRows::Clear() {
+void ListViewRows::Clear(ListViewControl list) {
   rows_.Clear();
-  list_.DeleteAllItems();
+  list.DeleteAllItems();
   shownCount_ = 0;
 }
 
-void ListViewRows::ScheduleSync() {
-  if (!list_.Subclassed()) {
-    SyncCount();  // no messages of its own: tell the control at once
+void ListViewRows::ScheduleSync(ListViewControl list) {
+  if (!byMessages_) {
+    SyncCount(list);  // no messages of its own: tell the control at once
     return;
   }
   if (syncScheduled_) return;
   syncScheduled_ = true;
-  const HWND window = list_.Handle();
+  const HWND window = list.Handle();
   if (IsWindowEnabled(GetAncestor(window, GA_ROOT))) {
     PostMessageA(window, kSyncMessage, 0, 0);
   } else {
@@ -37,22 +35,27 @@ void ListViewRows::ScheduleSync() {
   }
 }
 
-void ListViewRows::SyncCount() {
-  if (syncScheduled_) StopSyncTimer();
+void ListViewRows::SyncCount(ListViewControl list) {
+  if (syncScheduled_) StopSyncTimer(list);
   syncScheduled_ = false;
   if (shownCount_ == rows_.Count()) return;
   shownCount_ = rows_.Count();
-  list_.SetItemCount(shownCount_);
+  list.SetItemCount(shownCount_);
 }
 
-bool ListViewRows::TakeSyncMessage(UINT message, WPARAM wParam) {
+bool ListViewRows::TakeSyncMessage(ListViewControl list, UINT message, WPARAM wParam) {
   if (message != kSyncMessage && (message != WM_TIMER || wParam != kSyncTimer)) return false;
-  SyncCount();
+  SyncCount(list);
   return true;
 }
 
-void ListViewRows::StopSyncTimer() {
-  if (list_.Subclassed()) KillTimer(list_.Handle(), kSyncTimer);
+void ListViewRows::StopSyncMessages(ListViewControl list) {
+  StopSyncTimer(list);
+  byMessages_ = false;
+}
+
+void ListViewRows::StopSyncTimer(ListViewControl list) {
+  if (byMessages_) KillTimer(list.Handle(), kSyncTimer);
 }
 
 void ListViewRows::AnswerDisplayInfo(LVITEMA& item) {

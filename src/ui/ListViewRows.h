@@ -13,36 +13,39 @@
 #include <string>
 #include <string_view>
 
+#include "ListViewControl.h"
 #include "RowStore.h"
 
 namespace korvane::ui {
-
-class TListView;
 
 class ListViewRows {
  public:
   static constexpr UINT kSyncInterval = 100;  // milliseconds
 
-  explicit ListViewRows(TListView& list) : list_(list) {}
   const RowStore& Store() const { return rows_; }
 
-  void Add(std::string_view caption, std::string_view first, std::string_view second, uint8_t tag);
-  void Clear();
+  void Add(ListViewControl list, std::string_view caption, std::string_view first,
+           std::string_view second, uint8_t tag);
+  void Clear(ListViewControl list);
   // Tells the control how many rows there are, if it does not know yet.
-  void SyncCount();
+  void SyncCount(ListViewControl list);
+  // The control's messages reach TakeSyncMessage from now on: an append is
+  // told by a message or a timer of the list's own. Until then, and once they
+  // stop, it is told at once.
+  void SyncByMessages() { byMessages_ = true; }
+  void StopSyncMessages(ListViewControl list);
   // The scheduled update (its message or its timer); true when it was one.
-  bool TakeSyncMessage(UINT message, WPARAM wParam);
-  // Stops the timer of a scheduled update: the list's messages end.
-  void StopSyncTimer();
+  bool TakeSyncMessage(ListViewControl list, UINT message, WPARAM wParam);
   // LVN_GETDISPINFO: the text of one cell, valid until the next request.
   void AnswerDisplayInfo(LVITEMA& item);
 
  private:
-  void ScheduleSync();
+  void ScheduleSync(ListViewControl list);
+  void StopSyncTimer(ListViewControl list);
 
-  TListView& list_;
   RowStore rows_;
   size_t shownCount_ = 0;
+  bool byMessages_ = false;
   bool syncScheduled_ = false;
   std::string display_;  // the text handed to the control for one cell
 };

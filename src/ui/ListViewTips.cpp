@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "CellText.h"
-#include "ComCtrls.h"
-#include "UniqueHandle.h"
+#include "OwnedHandles.h"
 
 namespace korvane::ui {
 namespace {
@@ -50,41 +49,40 @@ bool EndsTheRest(UINT message) {
 
 }  // namespace
 
-void ListViewTips::Set(int column) {
+void ListViewTips::Set(ListViewControl list, int column) {
   column_ = column;
   if (tip_) return;
-  const HWND list = list_.Handle();
   tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, list, nullptr, nullptr, nullptr);
+                         CW_USEDEFAULT, CW_USEDEFAULT, list.Handle(), nullptr, nullptr, nullptr);
   if (!tip_) return;
-  SetFont(tip_, FontOf(list));
-  TOOLINFOA tool = Tool(const_cast<char*>(""));
+  SetFont(tip_, FontOf(list.Handle()));
+  TOOLINFOA tool = Tool(list, const_cast<char*>(""));
   Send(tip_, TTM_ADDTOOLA, 0, &tool);
 }
 
-TOOLINFOA ListViewTips::Tool(char* text) const {
+TOOLINFOA ListViewTips::Tool(ListViewControl list, char* text) {
   TOOLINFOA tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
-  tool.hwnd = list_.Handle();
-  tool.uId = reinterpret_cast<UINT_PTR>(list_.Handle());
+  tool.hwnd = list.Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(list.Handle());
   tool.lpszText = text;
   return tool;
 }
 
 // Lets every message but the tip's timer go on to the control.
-bool ListViewTips::Watch(UINT message, WPARAM wParam, LPARAM lParam) {
+bool ListViewTips::Watch(ListViewControl list, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!tip_) return false;
   if (message == WM_MOUSELEAVE) leaveTracked_ = false;
   if (EndsTheRest(message)) {
-    Hide();
+    Hide(list);
     cell_ = Cell{};
     return false;
   }
   switch (message) {
     case WM_MOUSEMOVE:
-      OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      OnMouseMove(list, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return false;
     case WM_SETFONT:
       // The form gives the list a new font at each density and deletes the
@@ -93,8 +91,8 @@ bool ListViewTips::Watch(UINT message, WPARAM wParam, LPARAM lParam) {
       return false;
     case WM_TIMER:
       if (wParam != kTipTimer) return false;
-      KillTimer(list_.Handle(), kTipTimer);
-      Show(cell_);
+      KillTimer(list.Handle(), kTipTimer);
+      Show(list, cell_);
       return true;
     default:
       return false;
@@ -103,28 +101,28 @@ bool ListViewTips::Watch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // A move onto another cell hides the tip and, on a tipped cell, waits for
 // the mouse to rest there.
-void ListViewTips::OnMouseMove(POINT point) {
-  TrackLeaving();
-  const Cell cell = CellAt(point);
+void ListViewTips::OnMouseMove(ListViewControl list, POINT point) {
+  TrackLeaving(list);
+  const Cell cell = CellAt(list, point);
   if (cell == cell_) return;
-  Hide();
+  Hide(list);
   cell_ = cell;
   if (cell.row < 0 || cell.column != column_) return;
   UINT rest = 400;
   SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &rest, 0);
-  SetTimer(list_.Handle(), kTipTimer, rest, nullptr);
+  SetTimer(list.Handle(), kTipTimer, rest, nullptr);
 }
 
-void ListViewTips::TrackLeaving() {
+void ListViewTips::TrackLeaving(ListViewControl list) {
   if (leaveTracked_) return;
-  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, list_.Handle(), 0};
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, list.Handle(), 0};
   leaveTracked_ = TrackMouseEvent(&track) != FALSE;
 }
 
-ListViewTips::Cell ListViewTips::CellAt(POINT point) const {
+ListViewTips::Cell ListViewTips::CellAt(ListViewControl list, POINT point) const {
   LVHITTESTINFO hit{};
   hit.pt = point;
-  const LRESULT row = list_.SubItemHitTest(hit);
+  const LRESULT row = list.SubItemHitTest(hit);
   if (row < 0 || !(hit.flags & LVHT_ONITEM) || static_cast<size_t>(row) >= rows_.Count()) {
     return Cell{};
   }
@@ -133,38 +131,38 @@ ListViewTips::Cell ListViewTips::CellAt(POINT point) const {
 
 // The tip shows when the cell's text is cut, below the cell, its first line
 // where the cell's text begins.
-void ListViewTips::Show(Cell cell) {
+void ListViewTips::Show(ListViewControl list, Cell cell) {
   if (cell.row < 0 || cell.column != column_ || column_ < 1) return;
   RECT bounds;
-  if (!list_.SubItemRect(static_cast<size_t>(cell.row), cell.column, bounds)) return;
+  if (!list.SubItemRect(static_cast<size_t>(cell.row), cell.column, bounds)) return;
   const std::string_view text = rows_.SubItem(static_cast<size_t>(cell.row), cell.column - 1);
   // The list's DC with its font, for measuring.
-  const HWND list = list_.Handle();
-  const OwnedWindowDC measuring = DCOfWindow(list);
+  const HWND window = list.Handle();
+  const OwnedWindowDC measuring = DCOfWindow(window);
   const HDC dc = measuring.Get().dc;
-  const SelectedObject font = SelectInto(dc, FontOf(list));
+  const SelectedObject font = SelectInto(dc, FontOf(window));
   const int room = bounds.right - bounds.left - 2 * kCellTextPadding;
   if (TextWidth(dc, text) <= room) return;
   const int lineWidth = std::max(GetSystemMetrics(SM_CXSCREEN) / 2, room);
   POINT at{bounds.left + kCellTextPadding, bounds.bottom};
-  ClientToScreen(list, &at);
-  ShowText(Wrapped(dc, text, lineWidth), lineWidth, at);
+  ClientToScreen(window, &at);
+  ShowText(list, Wrapped(dc, text, lineWidth), lineWidth, at);
 }
 
-void ListViewTips::ShowText(std::string text, int lineWidth, POINT at) {
+void ListViewTips::ShowText(ListViewControl list, std::string text, int lineWidth, POINT at) {
   text_ = std::move(text);
   // Room for the tip's own margins, so that it breaks no line again.
   Send(tip_, TTM_SETMAXTIPWIDTH, 0, lineWidth + 4 * kCellTextPadding);
-  TOOLINFOA tool = Tool(text_.data());
+  TOOLINFOA tool = Tool(list, text_.data());
   Send(tip_, TTM_UPDATETIPTEXTA, 0, &tool);
   Send(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
   Track(true, tool);
 }
 
-void ListViewTips::Hide() {
+void ListViewTips::Hide(ListViewControl list) {
   if (!tip_) return;
-  KillTimer(list_.Handle(), kTipTimer);
-  TOOLINFOA tool = Tool(nullptr);
+  KillTimer(list.Handle(), kTipTimer);
+  TOOLINFOA tool = Tool(list, nullptr);
   Track(false, tool);
 }
 

@@ -11,24 +11,23 @@
 
 #include <string>
 
+#include "ListViewControl.h"
 #include "Messages.h"
 #include "RowStore.h"
 
 namespace korvane::ui {
 
-class TListView;
-
 class ListViewTips {
  public:
-  ListViewTips(TListView& list, const RowStore& rows) : list_(list), rows_(rows) {}
+  explicit ListViewTips(const RowStore& rows) : rows_(rows) {}
 
   // Cells of column `column` get tips from now on.
-  void Set(int column);
+  void Set(ListViewControl list, int column);
   // Sees the list's messages: the mouse's moves, rests and leaving, whatever
   // moves the rows under it, and the list's font. True when the message was
   // the tip's own (its timer), which goes no further.
-  bool Watch(UINT message, WPARAM wParam, LPARAM lParam);
-  void Hide();
+  bool Watch(ListViewControl list, UINT message, WPARAM wParam, LPARAM lParam);
+  void Hide(ListViewControl list);
 
  private:
   struct Cell {
@@ -36,16 +35,16 @@ class ListViewTips {
     int column = -1;
     bool operator==(const Cell&) const = default;
   };
-  void OnMouseMove(POINT point);
-  void TrackLeaving();
-  Cell CellAt(POINT point) const;
-  void Show(Cell cell);
+  void OnMouseMove(ListViewControl list, POINT point);
+  void TrackLeaving(ListViewControl list);
+  Cell CellAt(ListViewControl list, POINT point) const;
+  void Show(ListViewControl list, Cell cell);
   // Shows `text` (broken into lines of at most `lineWidth`) with its top left at `at`.
-  void ShowText(std::string text, int lineWidth, POINT at);
-  TOOLINFOA Tool(char* text) const;
+  void ShowText(ListViewControl list, std::string text, int lineWidth, POINT at);
+  // The list as the tip's one tool, showing `text`.
+  static TOOLINFOA Tool(ListViewControl list, char* text);
   void Track(bool shown, TOOLINFOA& tool) { Send(tip_, TTM_TRACKACTIVATE, shown, &tool); }
 
-  TListView& list_;
   const RowStore& rows_;
   int column_ = -1;
   HWND tip_ = nullptr;  // the tooltip, owned by the list and destroyed with it

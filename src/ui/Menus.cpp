@@ -1,6 +1,6 @@
 #include "Menus.h"
 
-#include "UniqueHandle.h"
+#include "OwnedHandles.h"
 
 namespace korvane::ui {
 void PopupMenu(HWND owner, POINT screenPoint, const std::vector<TMenuItem>& items) {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "UniqueHandle.h"
+#include "OwnedHandles.h"
 
 namespace korvane::ui {
 

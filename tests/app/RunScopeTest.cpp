@@ -1,7 +1,8 @@
 // The scope of a start button's press: whichever way it ends (its end, an
 // exception from within the run), the window takes input again with the
-// focus where it was, the default cursor shows, no run is left named, the
-// search's thread has ended, and a close asked for meanwhile is carried out.
+// focus where it was, the default cursor shows, its messages are its own
+// again, the search's threads have ended, and a close asked for meanwhile is
+// carried out.
 #include "app/RunScope.h"
 
 #include <windows.h>
@@ -50,11 +51,11 @@ TEST_F(RunScopeTest, PutsEverythingBackOnEveryWayOut) {
     const HWND window = form_->Handle();
     const HWND edit = FindWindowExA(form_->cmbDir->Handle(), nullptr, "Edit", nullptr);
     SetFocus(edit);
-    RunScope* current = nullptr;
     size_t rows = 0;
     try {
-      RunScope scope(*form_, current);
-      EXPECT_EQ(current, &scope) << c.name;
+      EXPECT_FALSE(RunScope::IsOn(*form_)) << c.name;
+      RunScope scope(*form_);
+      EXPECT_TRUE(RunScope::IsOn(*form_)) << c.name;
       EXPECT_FALSE(IsWindowEnabled(window)) << c.name;
       EXPECT_EQ(ui::Screen.Cursor(), ui::crHourGlass) << c.name;
       if (c.closeAsked) scope.CloseWhenOver();
@@ -73,7 +74,7 @@ TEST_F(RunScopeTest, PutsEverythingBackOnEveryWayOut) {
     }
     // Had the search's thread been left running, the program would have ended.
     EXPECT_EQ(rows, c.search && !c.throws ? 100u : 0u) << c.name;
-    EXPECT_EQ(current, nullptr) << c.name;
+    EXPECT_FALSE(RunScope::IsOn(*form_)) << c.name;
     EXPECT_TRUE(IsWindowEnabled(window)) << c.name;
     EXPECT_EQ(GetFocus(), edit) << c.name;
     EXPECT_EQ(ui::Screen.Cursor(), ui::crDefault) << c.name;

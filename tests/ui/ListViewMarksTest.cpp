@@ -11,12 +11,10 @@
 
 #include "app/WindowTest.h"
 #include "ui/ListViewMarks.h"
-#include "ui/UniqueHandle.h"
+#include "ui/OwnedHandles.h"
 
 namespace korvane {
 namespace {
-
-using ui::TextRange;
 
 constexpr COLORREF kMarker = RGB(0xFF, 0xE0, 0x66);
 constexpr int kMarked = 2;  // the column of the lines' texts
@@ -42,12 +40,12 @@ class ResultListMarks : public test::WindowTest {
     draw.nmcd.hdc = dc;
     draw.iSubItem = column;
     draw.clrText = CLR_DEFAULT;
-    return marks.CustomDraw(draw);
+    return marks.CustomDraw(form_->ListView1->Control(), draw);
   }
 
   RECT Cell(size_t row) const {
     RECT cell{};
-    form_->ListView1->SubItemRect(row, kMarked, cell);
+    form_->ListView1->Control().SubItemRect(row, kMarked, cell);
     return cell;
   }
 
@@ -55,10 +53,10 @@ class ResultListMarks : public test::WindowTest {
 };
 
 // Marks every "hit".
-void FindHits(std::string_view text, uint8_t, std::vector<TextRange>& marks) {
+void FindHits(std::string_view text, uint8_t, std::vector<MarkRange>& marks) {
   marks.clear();
   const size_t at = text.find("hit");
-  if (at != std::string_view::npos) marks.push_back(TextRange{at, at + 3});
+  if (at != std::string_view::npos) marks.push_back(MarkRange{at, at + 3});
 }
 
 int MarkerPixels(HDC dc, const RECT& area) {
@@ -79,9 +77,9 @@ TEST_F(ResultListMarks, AnswersEachStageAndPaintsOnlyCellsWithMarks) {
   SelectObject(
       dc, reinterpret_cast<HGDIOBJ>(SendMessageA(form_->ListView1->Handle(), WM_GETFONT, 0, 0)));
 
-  ui::ListViewMarks marks(*form_->ListView1, rows_);
+  ui::ListViewMarks marks(rows_);
   EXPECT_EQ(Draw(marks, CDDS_PREPAINT, 0, 0, dc), CDRF_DODEFAULT) << "no finder: nothing to do";
-  marks.Set(kMarked, FindHits);
+  marks.Set(form_->ListView1->Control(), kMarked, FindHits);
   EXPECT_EQ(Draw(marks, CDDS_PREPAINT, 0, 0, dc), CDRF_NOTIFYITEMDRAW);
   EXPECT_EQ(Draw(marks, CDDS_ITEMPREPAINT, 1, 0, dc), CDRF_NOTIFYSUBITEMDRAW);
   const DWORD cell = CDDS_ITEMPREPAINT | CDDS_SUBITEM;

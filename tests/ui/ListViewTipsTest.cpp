@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/WindowTest.h"
-#include "ui/UniqueHandle.h"
+#include "ui/OwnedHandles.h"
 
 namespace korvane {
 namespace {

@@ -1,6 +1,6 @@
 // The window layer's kinds of system handle: the system's objects are gone
 // once their owners are, and one handed over stays.
-#include "ui/UniqueHandle.h"
+#include "ui/OwnedHandles.h"
 
 #include <gtest/gtest.h>
 

@@ -44,8 +44,9 @@ class UniqueHandle {
   }
   // Hands the handle over to whoever closes it from now on.
   Handle Release() noexcept { return std::exchange(handle_, None()); }
-  // Closes the handle held now, for a caller that wants the close function's
-  // answer (closing a written file reports a failed write); holds one.
+  // Closes the handle held (one must be), for a caller that wants the close
+  // function's answer (closing a written file reports a failed write); it
+  // then holds none.
   decltype(auto) CloseNow() noexcept { return Close(Release()); }
 
  private:

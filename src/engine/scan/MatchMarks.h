@@ -11,6 +11,7 @@
 
 #include "engine/codepage/CaseFolding.h"
 #include "engine/find/Matcher.h"
+#include "text/MarkRange.h"
 
 namespace korvane {
 
@@ -29,12 +30,6 @@ enum : uint8_t {
 // as the matcher looks for it (lower-cased when case is ignored: blanks and
 // controls never change).
 uint8_t TrimmedEdges(std::string_view pattern, std::string_view kept, std::string_view text);
-
-struct MarkRange {
-  size_t Begin;
-  size_t End;  // not included
-  bool operator==(const MarkRange&) const = default;
-};
 
 class MatchMarks {
  public:
