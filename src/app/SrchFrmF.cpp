@@ -133,10 +133,10 @@ SearchEnd TForm1::SearchFolder(const FolderSpec& folder, const SearchOptions& op
                                         options.CaseSensitive, options.IncludeSubfolders},
                      AnsiCaseFolding(), DefaultSearchThreads(UsableProcessors()));
   MarkMatchesOf(search.SearchText());
-  return search.Run(Handle(), [this](const HitChunk& found) { AddRows(found); });
+  return search.Run(Handle(), [this](const HitChunk& found) { SearchFile(found); });
 }
 
-void TForm1::AddRows(const HitChunk& found) {
+void TForm1::SearchFile(const HitChunk& found) {
   for (size_t i = 0; i < found.Count(); ++i) {
     const SearchHit hit = found.Hit(i);
     ListView1->Items().Add(hit.Path, std::to_string(hit.LineNumber), hit.LineText, hit.MatchEdges);

@@ -78,12 +78,12 @@ class TForm1 : public ui::TForm {
   // request. Returns when the search has ended: stopped early by a close
   // request, or finished.
   SearchEnd SearchFolder(const FolderSpec& folder, const SearchOptions& options, RunScope& run);
-  // Appends a row to ListView1 for every hit of `found`, in its order: the
-  // rows of the line scan (the engine's LineScanner::SearchFile, on the
-  // search's threads). The search hands a file's hits over in chunks cut at
-  // block ends and at a size, so a chunk holds part of one file's hits or all
-  // of them.
-  void AddRows(const HitChunk& found);
+  // The window's side of the line scan of one file: the search's threads
+  // read and scan the file (the engine's LineScanner), and this appends a row
+  // to ListView1 for every hit of `found`, in its order. A file's hits arrive
+  // in chunks cut at block ends and at a size, so a chunk holds part of one
+  // file's hits or all of them.
+  void SearchFile(const HitChunk& found);
 
   // The shell's file-drop message: a dropped folder goes into the folder box.
   void WMDropFiles(const ui::TMessage& message);
