@@ -21,6 +21,7 @@ LINES = {
     "k": ("engine", "#c0392b", 1, 7),
     "rg": ("ripgrep", "#2471a3", 1, 5),
     "fl": ("parallel floor", "#1e8449", 2, 9),
+    "fp": ("private floor", "#7d3c98", 2, 15),
     "fo": ("ordered floor", "#7f8c8d", 2, 11),
     "b": ("baseline", "#d68910", 1, 13),
 }

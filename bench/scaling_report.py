@@ -8,7 +8,7 @@ times/<case>/round-*.json (hyperfine exports, one run of each command per
 round). Writes curves.json beside them, what bench/plot_scaling.py draws.
 
 Commands are named what-threads: k the engine, rg ripgrep, fl the parallel
-floor, fo the ordered floor, b the baseline; threads a count or "def", the
+floor, fp the private floor, fo the ordered floor, b the baseline; threads a count or "def", the
 program's own default. Times are medians over the rounds; a ratio a/b is taken
 within each round (the commands of a round ran close in time) and shown as the
 median of the rounds' ratios with their interquartile range; below 1 the first
@@ -144,7 +144,7 @@ def scaling(results, trees, curves):
             "label": f"{TREE_LABELS.get(tree, tree)} ({size})",
             "default_threads": threads,
             "lines": {what: [[n, case.median(f"{what}-{n}")] for n in COUNTS
-                             if case.has(f"{what}-{n}")] for what in ("k", "rg", "fl", "fo", "b")},
+                             if case.has(f"{what}-{n}")] for what in ("k", "rg", "fl", "fp", "fo", "b")},
             "defaults": {what: case.median(f"{what}-def") for what in ("k", "rg", "b")
                          if case.has(f"{what}-def")},
         }
@@ -156,18 +156,21 @@ def floors(results, trees):
         return
     heading("Against the floors, warm, all processors")
     print("The parallel floor: N threads that list folders and read their files, no order;")
-    print("the ordered floor: one thread lists in the walk's order, N read. Nothing matched.")
+    print("the private floor: the same, each thread on a table of open files of its own, as")
+    print("the search's threads; the ordered floor: one thread lists in the walk's order, N")
+    print("read. Nothing matched.")
     print()
     rows = []
     for (tree, *_), case in cases:
         for n in COUNTS:
-            k, fl, fo = f"k-{n}", f"fl-{n}", f"fo-{n}"
+            k, fl, fp, fo = f"k-{n}", f"fl-{n}", f"fp-{n}", f"fo-{n}"
             rows.append([TREE_LABELS.get(tree, tree) if n == 1 else "", f"-j {n}",
                          case.seconds(k) or "not taken", case.seconds(fl), case.ratio(k, fl),
-                         case.seconds(fo),
+                         case.seconds(fp), case.ratio(k, fp), case.seconds(fo),
                          case.ratio(k, fo)])
-    table(["tree", "threads", "engine", "parallel floor", "engine/parallel floor", "ordered floor",
-           "engine/ordered floor"], rows)
+    table(["tree", "threads", "engine", "parallel floor", "engine/parallel floor",
+           "private floor", "engine/private floor", "ordered floor", "engine/ordered floor"],
+          rows)
 
 
 def pinned(results, trees):
@@ -181,7 +184,7 @@ def pinned(results, trees):
     print()
     base = found[0][2].has("b-def")
     header = ["processors", "tree", "threads", "engine", "ripgrep", "engine/ripgrep",
-              "engine/parallel floor", "engine/ordered floor"]
+              "engine/parallel floor", "engine/private floor", "engine/ordered floor"]
     if base:
         header += ["engine/baseline"]
     rows, shown = [], set()
@@ -192,7 +195,8 @@ def pinned(results, trees):
                    TREE_LABELS.get(tree, tree) if n == "def" else "",
                    "default" if n == "def" else f"-j {n}", case.seconds(k),
                    case.seconds(f"rg-{n}"), case.ratio(k, f"rg-{n}"),
-                   case.ratio(k, f"fl-{count}"), case.ratio(k, f"fo-{count}")]
+                   case.ratio(k, f"fl-{count}"), case.ratio(k, f"fp-{count}"),
+                   case.ratio(k, f"fo-{count}")]
             if base:
                 row += [case.ratio(k, f"b-{n}")]
             rows.append(row)
