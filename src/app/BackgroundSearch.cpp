@@ -64,7 +64,7 @@ SearchEnd BackgroundSearch::Run(HWND window, const std::function<void(const HitC
 void BackgroundSearch::Start() {
   try {
     const HANDLE ready = ready_.Get();
-    started_ = search_.Start(stop_, [ready] { SetEvent(ready); });
+    started_ = search_.Start([ready] { SetEvent(ready); });
   } catch (const std::system_error&) {
     throw ui::Exception(kSearchCannotStart);
   }
@@ -103,8 +103,7 @@ void BackgroundSearch::EndRun() {
 void BackgroundSearch::RequestStop() {
   // A search that has found everything has only its rows left to hand on: a
   // request then stops nothing, and the run ends complete, with every row.
-  if (started_ && started_->AllFound()) return;
-  stop_.Request();
+  if (started_ && !started_->AllFound()) started_->RequestStop();
 }
 
 void BackgroundSearch::StopAndWait() {

@@ -74,7 +74,6 @@ class BackgroundSearch {
 
   RunServices services_;
   FolderSearch search_;
-  StopRequest stop_;
   ui::OwnedKernelHandle ready_;  // an event, set when the hand-off has rows or its end
   bool quitSeen_ = false;
   std::unique_ptr<StartedSearch> started_;  // last: it ends first

@@ -119,7 +119,8 @@ SearchEnd DeliverPiecewise(
     FolderSearch& search, const StopRequest& stop, size_t budget, HitSink& sink,
     const std::function<void()>& afterEach = [] {}) {
   Notification ready;
-  const std::unique_ptr<StartedSearch> started = search.Start(stop, [&] { ready.Ring(); });
+  const std::unique_ptr<StartedSearch> started = search.Start([&] { ready.Ring(); });
+  const StopRequest::Subscription follow(stop, [&] { started->RequestStop(); });
   for (;;) {
     const StartedSearch::Delivery left = started->DeliverReady(sink, budget);
     afterEach();
@@ -204,8 +205,7 @@ TEST(FolderSearch, AStartedSearchOfOneThreadScansOnAThreadOfItsOwn) {
   FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
                       AnsiCaseFolding(), 1);
   Notification ready;
-  StopRequest stop;
-  const std::unique_ptr<StartedSearch> started = search.Start(stop, [&] { ready.Ring(); });
+  const std::unique_ptr<StartedSearch> started = search.Start([&] { ready.Ring(); });
   // The hits of the first file arrive without a call to deliver them.
   ASSERT_TRUE(ready.Wait());
   RecordingSink sink;
@@ -233,9 +233,42 @@ TEST(FolderSearch, AStartWithoutThreadsThrowsTheSystemsError) {
   for (const unsigned threads : {1u, 4u}) {
     FolderSearch search(files, FolderSearchInputs{root.Path(), "*.*", "hit", false, true},
                         AnsiCaseFolding(), threads, limits);
-    EXPECT_THROW(search.Start(StopRequest{}, nullptr), std::system_error) << threads;
+    EXPECT_THROW(search.Start(), std::system_error) << threads;
     EXPECT_EQ(test::LeftOpen(files), "");
   }
+}
+
+// A started search holds what it searches for: the search that started it
+// may go at once (its inputs and prepared text with it), and the rows are
+// still all there, and its stop is its own.
+TEST(FolderSearch, AStartedSearchOutlivesTheSearchThatStartedIt) {
+  test::TempFolder root;
+  for (int f = 0; f < 40; ++f) {
+    root.WriteFile("d" + std::to_string(f % 4) + "/f" + std::to_string(f) + ".txt",
+                   "x\nHIT " + std::to_string(f) + "\n");
+  }
+  const auto files = CreateFileSystem();
+  const FolderSearchInputs inputs{root.Path(), "*.txt", "hit", false, true};
+  const std::vector<test::Row> reference = test::ReferenceRowsOf(*files, inputs);
+  ASSERT_EQ(reference.size(), 40u);
+  for (const unsigned threads : {1u, 4u}) {
+    std::unique_ptr<StartedSearch> started;
+    {
+      FolderSearch search(*files, FolderSearchInputs(inputs), AnsiCaseFolding(), threads);
+      started = search.Start();
+    }
+    RecordingSink sink;
+    EXPECT_EQ(started->Deliver(sink), SearchEnd::Finished);
+    EXPECT_EQ(sink.rows, reference) << threads << " threads";
+  }
+  // Stopped before its delivery: it ends as stopped, with at most the rows
+  // found before.
+  std::unique_ptr<StartedSearch> stopped =
+      FolderSearch(*files, FolderSearchInputs(inputs), AnsiCaseFolding(), 4).Start();
+  stopped->RequestStop();
+  RecordingSink sink;
+  EXPECT_EQ(stopped->Deliver(sink), SearchEnd::Stopped);
+  EXPECT_LE(sink.rows.size(), reference.size());
 }
 
 TEST(FolderSearch, LockedAndVanishingFilesAreSkippedAlike) {

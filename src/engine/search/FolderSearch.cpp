@@ -34,30 +34,38 @@ FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
                            const CaseFolding& folding, unsigned threads, SearchLimits limits)
     : fileSystem_(fileSystem),
       inputs_(std::move(inputs)),
-      matcher_(inputs_.SearchText, inputs_.CaseSensitive, folding),
+      searchText_(
+          std::make_shared<const Matcher>(inputs_.SearchText, inputs_.CaseSensitive, folding)),
       threads_(std::clamp(threads, 1u, kMaxSearchThreads)),
       limits_(limits) {}
 
 SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
   if (threads_ == 1) return RunOnThisThread(sink, stop);
-  return OrderedSearch(fileSystem_, inputs_, matcher_, threads_, limits_, stop).Run(sink);
+  const std::unique_ptr<StartedSearch> started = Start();
+  const StopRequest::Subscription follow(stop, [&started] { started->RequestStop(); });
+  return started->Deliver(sink);
 }
 
-std::unique_ptr<StartedSearch> FolderSearch::Start(const StopRequest& stop,
-                                                   std::function<void()> ready) {
-  return std::make_unique<StartedSearch>(fileSystem_, inputs_, matcher_, threads_, limits_, stop,
+std::unique_ptr<StartedSearch> FolderSearch::Start(std::function<void()> ready) const {
+  return std::make_unique<StartedSearch>(fileSystem_, inputs_, searchText_, threads_, limits_,
                                          std::move(ready));
 }
 
-StartedSearch::StartedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
-                             const Matcher& matcher, unsigned threads, const SearchLimits& limits,
-                             const StopRequest& stop, std::function<void()> ready)
-    : search_(std::make_unique<OrderedSearch>(fileSystem, inputs, matcher, threads, limits, stop,
-                                              std::move(ready))) {
+StartedSearch::StartedSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
+                             std::shared_ptr<const Matcher> searchText, unsigned threads,
+                             const SearchLimits& limits, std::function<void()> ready)
+    : inputs_(std::move(inputs)),
+      searchText_(std::move(searchText)),
+      search_(std::make_unique<OrderedSearch>(fileSystem, inputs_, *searchText_, threads, limits,
+                                              stop_, std::move(ready))) {
   search_->Start();
 }
 
 StartedSearch::~StartedSearch() = default;
+
+SearchEnd StartedSearch::Deliver(HitSink& sink) {
+  return search_->Deliver(sink);
+}
 
 StartedSearch::Delivery StartedSearch::DeliverReady(HitSink& sink, size_t mostRows) {
   return search_->DeliverReady(sink, mostRows);
@@ -65,6 +73,10 @@ StartedSearch::Delivery StartedSearch::DeliverReady(HitSink& sink, size_t mostRo
 
 bool StartedSearch::AllFound() {
   return search_->AllFound();
+}
+
+void StartedSearch::RequestStop() {
+  stop_.Request();
 }
 
 void StartedSearch::End() {
@@ -77,7 +89,7 @@ SearchEnd StartedSearch::HowItEnded() const {
 
 SearchEnd FolderSearch::RunOnThisThread(HitSink& sink, const StopRequest& stop) {
   StoppableFileSystem files(fileSystem_, stop);
-  LineScanner scanner(files, matcher_);
+  LineScanner scanner(files, *searchText_);
   // Hits go to the sink as they are found: on one thread, nothing is gained
   // by packing them first (they would be copied once more).
   ScanEachFile visitor(scanner, sink, stop);

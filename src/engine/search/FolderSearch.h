@@ -25,21 +25,27 @@ unsigned DefaultSearchThreads(unsigned usableProcessors);
 class OrderedSearch;
 
 // A search running on threads of its own, its hits delivered by whoever
-// started it, a piece at a time (a window, between its messages). Ending it
-// (End, or its end of life) stops it and joins its threads. It reads the
-// inputs and the prepared search text of the FolderSearch that started it,
-// which must outlive it.
+// started it: all at once (Deliver), or a piece at a time (a window, between
+// its messages). It holds what it searches for, its inputs and its prepared
+// search text, and its own stop; of what it is given, only the file system
+// must stay. Ending it (End, or its end of life) stops it and joins its
+// threads.
 class StartedSearch {
  public:
   using Delivery = OrderedHandOff::Delivery;
 
-  StartedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs, const Matcher& matcher,
-                unsigned threads, const SearchLimits& limits, const StopRequest& stop,
-                std::function<void()> ready);
+  // Throws std::system_error when no thread can be started.
+  StartedSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
+                std::shared_ptr<const Matcher> searchText, unsigned threads,
+                const SearchLimits& limits, std::function<void()> ready);
   ~StartedSearch();
   StartedSearch(const StartedSearch&) = delete;
   StartedSearch& operator=(const StartedSearch&) = delete;
 
+  // Hands every hit on to `sink` in the walk's order, waiting for them, and
+  // ends the search; an error of the search is thrown after the hits before
+  // it, once every thread has ended.
+  SearchEnd Deliver(HitSink& sink);
   // Hands on the hits ready now, whole chunks until at least `mostRows`
   // rows, without waiting. Once it has said Ended, the search is over; an
   // error of the search is thrown here, after the hits before it.
@@ -47,12 +53,17 @@ class StartedSearch {
   // Every file has been walked and scanned: only their hits are left to
   // deliver, and a stop would only drop them.
   bool AllFound();
+  // From any thread: the search ends soon, its deliveries with it.
+  void RequestStop();
   // Stops what still runs and joins every thread; again, it does nothing.
   void End();
   SearchEnd HowItEnded() const;
 
  private:
-  const std::unique_ptr<OrderedSearch> search_;
+  const FolderSearchInputs inputs_;
+  const std::shared_ptr<const Matcher> searchText_;
+  StopRequest stop_;
+  const std::unique_ptr<OrderedSearch> search_;  // last: it reads the others
 };
 
 class FolderSearch {
@@ -67,27 +78,27 @@ class FolderSearch {
   // or read are passed over. An error from the file system, a scan or the sink
   // ends the search after the hits that come before it in walk order, and is
   // rethrown here once every thread has ended and every file and enumeration
-  // is closed.
+  // is closed. With more than one thread, this is Start and Deliver.
   SearchEnd Run(HitSink& sink, const StopRequest& stop);
   SearchEnd Run(HitSink& sink) { return Run(sink, StopRequest{}); }
 
   // The search text as this search prepared it, for whatever must find the
   // same places (the marks the window draws in the rows).
-  const Matcher& SearchText() const { return matcher_; }
+  const Matcher& SearchText() const { return *searchText_; }
 
   // Starts the search on threads of its own, even with one thread (which
   // then scans, off the calling thread); `ready` is called, on one of them,
-  // whenever there is something to deliver (OrderedHandOff). This search
-  // must outlive what it returns. Throws std::system_error when no thread
-  // can be started.
-  std::unique_ptr<StartedSearch> Start(const StopRequest& stop, std::function<void()> ready);
+  // whenever there is something to deliver (OrderedHandOff). What it returns
+  // shares the prepared search text and may outlive this. Throws
+  // std::system_error when no thread can be started.
+  std::unique_ptr<StartedSearch> Start(std::function<void()> ready = nullptr) const;
 
  private:
   SearchEnd RunOnThisThread(HitSink& sink, const StopRequest& stop);
 
   FileSystem& fileSystem_;
   const FolderSearchInputs inputs_;
-  const Matcher matcher_;
+  const std::shared_ptr<const Matcher> searchText_;
   const unsigned threads_;
   const SearchLimits limits_;
 };

@@ -124,15 +124,14 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       listedAhead_(files_, inputs.StartFolder, inputs.Mask,
                    ListingAhead{ListingThreads(threads, limits), limits.FoldersAhead}, stopping_) {}
 
-SearchEnd OrderedSearch::Run(HitSink& sink) {
+SearchEnd OrderedSearch::Deliver(HitSink& sink) {
   {
     // However the delivery ends (finished, stopped, an error), every thread
-    // is told to give up and is joined before Run returns.
+    // is told to give up and is joined before it returns.
     struct Ending {
       ~Ending() { search.End(); }
       OrderedSearch& search;
     } ending{*this};
-    Start();
     handOff_.Deliver(sink);
   }
   return HowItEnded();

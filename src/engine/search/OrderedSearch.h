@@ -51,12 +51,12 @@ class OrderedSearch {
   OrderedSearch(const OrderedSearch&) = delete;
   OrderedSearch& operator=(const OrderedSearch&) = delete;
 
-  // Once only: Start, then deliver to the end, then End.
-  SearchEnd Run(HitSink& sink);
-
-  // Or piecewise: Start once (it throws std::system_error when no thread
-  // can be started), DeliverReady until it says Ended, then End.
+  // Start once (it throws std::system_error when no thread can be
+  // started), then Deliver to the end, or DeliverReady until it says Ended
+  // and End.
   void Start();
+  // Delivers to the end, then ends.
+  SearchEnd Deliver(HitSink& sink);
   OrderedHandOff::Delivery DeliverReady(HitSink& sink, size_t mostRows) {
     return handOff_.DeliverReady(sink, mostRows);
   }
