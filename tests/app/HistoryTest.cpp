@@ -191,7 +191,9 @@ TEST_F(History, FileHeldOpenWithoutSharing) {
   EXPECT_EQ(opening.texts,
             std::vector<std::string>{"\xcc\xa7\xb2\xd9\x20" + texts_ +
                                      "\x20\x82\xcd\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x2e"});
-  // Loading stopped there: no folder list, no current directory in the box.
+  // Loading stopped there: no search texts, no folder list, no current
+  // directory in the box.
+  EXPECT_TRUE(Entries(form_->cmbFindText).empty());
   EXPECT_TRUE(Entries(form_->cmbDir).empty());
   EXPECT_EQ(form_->cmbDir->Text(), "");
   EXPECT_TRUE(IsWindowVisible(form_->Handle()));

@@ -294,17 +294,22 @@ TEST_F(MainWindow, MissingFolderIsReportedAndChangesNothingElse) {
 
 // Rows show up while the walk goes on: the timer fires inside the walk's
 // message processing and looks at the list while the window is disabled.
+// The list stays at its top meanwhile: only the rows of its first page are
+// in view until the run ends.
 TEST_F(MainWindow, RowsAppearDuringAWalkWithSubfolders) {
   test::TempFolder root;
   for (int i = 0; i < 400; ++i) root.WriteFile("d" + std::to_string(i) + "/f.txt", "hit\n");
   TForm1& form = Open();
   static HWND list, window;
-  static std::vector<int> seenWhileBusy;
+  static std::vector<int> seenWhileBusy, topsWhileBusy;
   list = form.ListView1->Handle();
   window = form.Handle();
   seenWhileBusy.clear();
+  topsWhileBusy.clear();
   const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (!IsWindowEnabled(window)) seenWhileBusy.push_back(ListCount(list));
+    if (IsWindowEnabled(window)) return;
+    seenWhileBusy.push_back(ListCount(list));
+    topsWhileBusy.push_back(static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)));
   });
   Search("hit", root.Path());
   KillTimer(nullptr, timer);
@@ -312,6 +317,12 @@ TEST_F(MainWindow, RowsAppearDuringAWalkWithSubfolders) {
   // Some of the rows were already in the list while the walk went on.
   EXPECT_TRUE(std::any_of(seenWhileBusy.begin(), seenWhileBusy.end(),
                           [](int count) { return count > 0 && count < 400; }));
+  const int page = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_LT(page, 400);
+  EXPECT_TRUE(std::any_of(seenWhileBusy.begin(), seenWhileBusy.end(), [&](int count) {
+    return count > page;
+  })) << "no more rows than a page while busy";
+  for (const int top : topsWhileBusy) EXPECT_EQ(top, 0);
 }
 
 TEST_F(MainWindow, EnterStartsTheSearchUnlessAButtonHasTheFocus) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -99,6 +101,95 @@ TEST(ProgramFolder, ACharacterOutsideTheCodePageInItsFolderMakesEverySaveFail) {
   DeleteFileW((folder + L"\\str.rrk").c_str());
   DeleteFileW(exe.c_str());
   RemoveDirectoryW(folder.c_str());
+}
+
+// The names of a folder's files, sorted.
+std::vector<std::wstring> NamesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Starts the program in `folder` (its current directory) with "hit" in the
+// clipboard, searches, and closes it once it has saved its history.
+void SearchOnceAndClose(const std::wstring& exe, const std::wstring& folder) {
+  ASSERT_TRUE(korvane::test::SetClipboardText("hit"));
+  ProgramProcess program(exe, folder, SW_SHOWNORMAL);
+  ASSERT_NE(program.Window(), nullptr);
+  // "検索開始"
+  const HWND start = program.Button("\x8c\x9f\x8d\xf5\x8a\x4a\x8e\x6e");
+  ASSERT_NE(start, nullptr);
+  PostMessageA(start, BM_CLICK, 0, 0);
+  // The folders' file is written last, once the search has walked the folder.
+  const std::wstring folders = exe.substr(0, exe.rfind(L'\\')) + L"\\holder.rrk";
+  for (int i = 0; i < 200 && GetFileAttributesW(folders.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+    Sleep(50);
+  }
+  EXPECT_NE(GetFileAttributesW(folders.c_str()), INVALID_FILE_ATTRIBUTES);
+  PostMessageA(program.Window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// Unpacked and run, the program writes its two history files beside itself
+// and nothing else there or in the folder it searched; a new copy of the
+// executable put over the old one, as an update does, finds the history.
+TEST(ProgramFolder, ItWritesOnlyItsHistoryBesideItAndAnUpdateKeepsIt) {
+  ASSERT_FALSE(programPath.empty()) << "usage: program_folder_tests KorvaneGrep.exe";
+  korvane::test::TempFolder root;
+  root.WriteFile("a.txt", "hit\r\n");
+  // "展開" (unpacked): a Japanese name, as a user's folder has
+  const std::wstring folder = WideOf(root.Path()) + L"\\\x5C55\x958B";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring exe = folder + L"\\KorvaneGrep.exe";
+  ASSERT_TRUE(CopyFileW(WideOf(programPath).c_str(), exe.c_str(), FALSE));
+
+  SearchOnceAndClose(exe, WideOf(root.Path()));
+  EXPECT_EQ(NamesIn(folder),
+            (std::vector<std::wstring>{L"KorvaneGrep.exe", L"holder.rrk", L"str.rrk"}));
+  EXPECT_EQ(NamesIn(WideOf(root.Path())), (std::vector<std::wstring>{L"a.txt", L"\x5C55\x958B"}));
+  EXPECT_EQ(ReadWide(folder + L"\\str.rrk"), "hit\r\n");
+
+  // The update: the new executable over the old one, the history left alone.
+  ASSERT_TRUE(CopyFileW(WideOf(programPath).c_str(), exe.c_str(), FALSE));
+  korvane::test::SetClipboardText("");
+  {
+    ProgramProcess program(exe, WideOf(root.Path()), SW_SHOWNORMAL);
+    ASSERT_NE(program.Window(), nullptr);
+    const std::vector<HWND> boxes = program.ComboBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(SendMessageA(boxes[0], CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(boxes[1], CB_GETCOUNT, 0, 0), 1);
+    PostMessageA(program.Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 0);
+  }
+  for (const wchar_t* name : {L"\\str.rrk", L"\\holder.rrk", L"\\KorvaneGrep.exe"}) {
+    DeleteFileW((folder + name).c_str());
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+// The program keeps nothing in the registry: it neither links to the
+// registry's functions (advapi32) nor names them to look them up.
+TEST(ProgramFile, UsesNoRegistryFunction) {
+  ASSERT_FALSE(programPath.empty()) << "usage: program_folder_tests KorvaneGrep.exe";
+  std::ifstream in(programPath, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 0x40u);
+  for (char& c : bytes) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"advapi32", "regsetvalue", "regcreatekey", "regdeletekey", "shsetvalue",
+                           "shregset", "writeprofilestring", "writeprivateprofile"}) {
+    EXPECT_EQ(bytes.find(name), std::string::npos) << name;
+  }
+  // Found where it is named: the search above reads the file right.
+  EXPECT_NE(bytes.find("kernel32.dll"), std::string::npos);
 }
 
 // The executable carries no signature: its certificate table (the PE's

@@ -116,6 +116,9 @@ TEST(Program, CarriesItsVersionNameAndLanguage) {
             L"\u30D5\u30A9\u30EB\u30C0\u306E\u30D5\u30A1\u30A4\u30EB\u304B\u3089"
             L"\u6587\u5B57\u5217\u3092\u63A2\u3059\u30C4\u30FC\u30EB");
   EXPECT_NE(VersionText(info, L"LegalCopyright").find(L"Copyright (C) 2026"), std::wstring::npos);
+  // "Korvane Grep の開発者" (the Korvane Grep developers): who makes and
+  // publishes it, as the user's guide says.
+  EXPECT_EQ(VersionText(info, L"CompanyName"), L"Korvane Grep \u306E\u958B\u767A\u8005");
 }
 
 // The same sources give the same executable: the linker leaves the time

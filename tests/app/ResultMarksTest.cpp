@@ -180,6 +180,22 @@ TEST_F(ResultMarks, TheMatchesOfTheSearchAreMarkedInTheContentColumn) {
     for (const auto& [begin, end] : c.marks) expected.push_back(Span(0, c.rowText, begin, end));
     const Picture picture = Painted();
     EXPECT_EQ(picture.Runs(cell.top + 1, cell.left, cell.right, kMarker), expected);
+    // The text on the marker is black: its pixels are black, or black blended
+    // into the marker at a glyph's edge, never another colour.
+    for (const auto& [left, right] : expected) {
+      int black = 0;
+      for (int y = cell.top + 1; y < cell.bottom; ++y) {
+        if (picture.Runs(y, left, right, kMarker).empty()) continue;
+        for (int x = left; x < right; ++x) {
+          const COLORREF pixel = picture.At(x, y);
+          if (pixel == kMarker) continue;
+          if (pixel == RGB(0, 0, 0)) ++black;
+          EXPECT_LE(GetGValue(pixel), GetGValue(kMarker)) << x << "," << y;
+          EXPECT_LE(GetBValue(pixel), GetBValue(kMarker)) << x << "," << y;
+        }
+      }
+      EXPECT_GT(black, 0) << "no black text on the marker at " << left;
+    }
     // Nothing marked in the other columns.
     for (const int column : {0, 1}) {
       const RECT other = Cell(0, column);

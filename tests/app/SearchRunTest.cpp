@@ -20,6 +20,7 @@
 #include "WindowTest.h"
 #include "app/BackgroundSearch.h"
 #include "app/SrchFrmF.h"
+#include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "support/TempFolder.h"
 
@@ -256,6 +257,17 @@ TEST_F(SearchRun, CloseRequestAfterTheWalkKeepsTheCompleteRun) {
     }
     form_.reset();
     test::RemoveHistoryFiles();
+  }
+}
+
+// The window's search is always the threaded one (BackgroundSearch starts
+// FolderSearch::Start with a thread for each usable processor), and that
+// search lists the folders ahead of its walk on one processor too.
+TEST(WindowSearch, ListsFoldersAheadOnAnyNumberOfProcessors) {
+  for (const unsigned processors : {1u, 2u, 4u, 64u}) {
+    const unsigned threads = DefaultSearchThreads(processors);
+    EXPECT_GE(threads, 1u) << processors;
+    EXPECT_GE(ListingThreads(threads, SearchLimits{}), 1u) << processors;
   }
 }
 

@@ -330,6 +330,10 @@ class ListMenu : public OpenHit {
 
   HWND List() const { return form_->ListView1->Handle(); }
 
+  // A click, a double-click and a right-click `at` a point of a row outside
+  // its path column, with row 1 selected before each.
+  void ClickOutsideThePathColumn(LPARAM at);
+
   // Selects a row as a click does; -1: none.
   void Select(int row) {
     LVITEMA item{};
@@ -534,10 +538,15 @@ TEST_F(ListMenu, ClicksOutsideThePathColumnActOnNoRow) {
   RECT bounds{};
   bounds.left = LVIR_BOUNDS;
   SendMessageA(List(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&bounds));
-  // In the contents column of the first row (after 220 and 50 pixels of
-  // path and line number).
-  const LPARAM at = MAKELPARAM(300, (bounds.top + bounds.bottom) / 2);
+  // In the line number column and in the contents column of the first row
+  // (after 220 and 50 pixels of path and line number).
+  for (const int x : {245, 300}) {
+    SCOPED_TRACE(x);
+    ClickOutsideThePathColumn(MAKELPARAM(x, (bounds.top + bounds.bottom) / 2));
+  }
+}
 
+void ListMenu::ClickOutsideThePathColumn(LPARAM at) {
   Select(1);
   SetFocus(List());
   PostMessageA(List(), WM_LBUTTONDOWN, MK_LBUTTON, at);

@@ -93,14 +93,17 @@ TEST_F(UserGuide, LongLinesTakeSeveralNumbers) {
 }
 
 // Without the case flag, full-width, Greek and Cyrillic letters match in
-// either case; full-width and half-width letters never match each other;
-// blanks around the search text are part of it.
+// either case, and so do the two codes NEC and IBM gave one character; with
+// it those two codes are two characters. Full-width and half-width letters
+// never match each other; blanks around the search text are part of it; a
+// wildcard or a regular expression's dot is only itself.
 TEST_F(UserGuide, LetterCaseWidthAndBlanks) {
   test::TempFolder root;
   struct Case {
     const char* name;
     std::string line, search;
     bool found;
+    bool caseSensitive = false;
   };
   const Case cases[] = {
       // "ａｂｃ", "ＡＢＣ"
@@ -116,12 +119,31 @@ TEST_F(UserGuide, LetterCaseWidthAndBlanks) {
       {"Roman numerals", "\xfa\x40", "\x87\x54", true},
       // "∵" (IBM's code), "∵" (the standard code)
       {"two codes of one character", "\xfa\x5b", "\x81\xe6", true},
+      // With the case flag the two codes differ, and a text typed into the
+      // box holds the code the system gives its character (as it goes
+      // through Unicode): "∵" is 81 E6, "Ⅰ" is NEC's 87 54, whichever was
+      // typed.
+      {"two codes of one character, case flag on", "\xfa\x5b", "\x81\xe6", false, true},
+      {"IBM's code typed, case flag on", "\xfa\x5b", "\xfa\x5b", false, true},
+      {"IBM's code typed, the line in the standard code", "\x81\xe6", "\xfa\x5b", true, true},
+      // "Ⅰ" (IBM's code FA 4A, NEC's 87 54)
+      {"Roman numerals, case flag on", "\xfa\x4a", "\x87\x54", false, true},
+      {"IBM's Roman numeral typed, the line in NEC's", "\x87\x54", "\xfa\x4a", true, true},
+      {"full-width, case flag on", "\x82\x81\x82\x82\x82\x83", "\x82\x60\x82\x61\x82\x62", false,
+       true},
       {"a blank before", "hit here", " hit", false},
       {"a blank after", "a hit", "hit ", false},
       {"blanks inside the line", "a hit here", " hit ", true},
+      {"a wildcard", "hit", "h?t", false},
+      {"a star", "hit", "h*", false},
+      {"a regular expression", "hit", "h.t", false},
+      {"the wildcard itself", "h?t and h.t", "h?t", true},
   };
   int index = 0;
   for (const Case& c : cases) {
+    if (form_->CaseSenseCheck->Checked() != c.caseSensitive) {
+      test::Click(form_->CaseSenseCheck->Handle());
+    }
     const std::string folder = "c" + std::to_string(index++);
     root.WriteFile(folder + "/a.txt", c.line + "\r\n");
     EXPECT_EQ(Rows(c.search, root.PathOf(folder)).size(), c.found ? 1u : 0u) << c.name;
@@ -325,6 +347,34 @@ TEST_F(UserGuide, HistoryFilesDeletedWhileRunningAreWrittenAgain) {
   // "two" was there already: it keeps its place below nothing new.
   EXPECT_EQ(std::string(bytes, got), "two\r\none\r\n");
   EXPECT_NE(GetFileAttributesA(folders.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A text used again stays where it is in the history rather than going to
+// the top: ten new texts after it was first used drop it, however often it
+// was used meanwhile.
+TEST_F(UserGuide, AnEntryUsedAgainKeepsItsPlaceAndGoesAfterTenNewOnes) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "daily\r\n");
+  auto texts = [&] {
+    std::vector<std::string> entries;
+    for (int i = 0; i < form_->cmbFindText->Items().Count(); ++i) {
+      entries.push_back(form_->cmbFindText->Items().Strings(i));
+    }
+    return entries;
+  };
+  Search("daily", root.Path());
+  for (int i = 1; i <= 9; ++i) {
+    Search("new" + std::to_string(i), root.Path());
+    Search("daily", root.Path());
+    ASSERT_EQ(texts().size(), static_cast<size_t>(i + 1));
+    EXPECT_EQ(texts().back(), "daily") << i;
+    EXPECT_EQ(texts().front(), "new" + std::to_string(i)) << i;
+  }
+  Search("new10", root.Path());
+  const std::vector<std::string> last = texts();
+  ASSERT_EQ(last.size(), 10u);
+  EXPECT_EQ(std::find(last.begin(), last.end(), "daily"), last.end());
+  EXPECT_EQ(last.front(), "new10");
 }
 
 // A single letter also finds the second byte of a double-byte character:
@@ -537,8 +587,10 @@ TEST_F(UserGuide, ASearchTextWithALineBreakComesBackAsTwoEntries) {
 }
 
 // Only the folders' file held open by another program: the search texts are
-// loaded, the folders are not and the folder box stays empty; a search then
-// writes the search texts and fails on the held file, which keeps its bytes.
+// loaded, the folders are not and the folder box stays empty, so that a
+// search from there names no folder and saves nothing; with a folder typed a
+// search writes the search texts and fails on the held file, which keeps its
+// bytes.
 TEST_F(UserGuide, OnlyTheFolderFileHeldOpenLoadsTheSearchTexts) {
   form_.reset();
   const std::string texts = test::BesideExecutable("str.rrk");
@@ -559,6 +611,14 @@ TEST_F(UserGuide, OnlyTheFolderFileHeldOpenLoadsTheSearchTexts) {
   EXPECT_EQ(form_->cmbDir->Items().Count(), 0);
   EXPECT_EQ(form_->cmbDir->Text(), "");
 
+  // The empty folder box names no folder: nothing is saved.
+  const test::DialogSeen empty = Search("new", "");
+  ASSERT_TRUE(empty.seen);
+  EXPECT_EQ(empty.texts, std::vector<std::string>{kFolderMissing});
+  std::ifstream untouched(texts, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(untouched)), {}), "old\r\n");
+  untouched.close();
+
   test::TempFolder root;
   root.WriteFile("a.txt", "new\r\n");
   const test::DialogSeen saving = Search("new", root.Path());
@@ -574,6 +634,129 @@ TEST_F(UserGuide, OnlyTheFolderFileHeldOpenLoadsTheSearchTexts) {
   const std::string folderBytes((std::istreambuf_iterator<char>(foldersIn)), {});
   EXPECT_EQ(textBytes, "new\r\nold\r\n");
   EXPECT_EQ(folderBytes, "C:\\old\r\n");
+}
+
+// The part of a Word document (.docx) that holds its text, packed as Word
+// packs it: deflated in a zip. Its text "hit here" and "検索" (in UTF-8) are
+// no longer bytes of the file, so neither is found.
+TEST_F(UserGuide, TheTextOfAWordDocumentIsNotFound) {
+  static const char kDocument[] =
+      "\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x00\x00\x24\x5e\xab\x98\x47\xaf\xad\x00\x00\x00"
+      "\xf8\x00\x00\x00\x11\x00\x00\x00\x77\x6f\x72\x64\x2f\x64\x6f\x63\x75\x6d\x65\x6e\x74\x2e"
+      "\x78\x6d\x6c\x6d\x8e\x41\x0a\xc2\x30\x10\x45\xaf\x12\xb2\xb7\xa9\x2e\x44\x4a\x53\x77\x9e"
+      "\x40\x0f\x10\x93\xb1\x29\x34\x33\x21\x89\xd6\xde\xc5\x95\x78\x04\xcf\xa4\xd7\xb0\x11\x44"
+      "\x10\x37\x6f\xf8\xfc\xcf\x63\xea\xf5\xd9\xf5\xec\x04\x21\x76\x84\x92\xcf\x8b\x92\x33\x40"
+      "\x4d\xa6\xc3\x56\xf2\xdd\x76\x33\x5b\x71\x16\x93\x42\xa3\x7a\x42\x90\x7c\x84\xc8\xd7\x4d"
+      "\x3d\x54\x86\xf4\xd1\x01\x26\x36\x09\x30\x56\x83\xe4\x36\x25\x5f\x09\x11\xb5\x05\xa7\x62"
+      "\x41\x1e\x70\xea\x0e\x14\x9c\x4a\x53\x0c\xad\x18\x28\x18\x1f\x48\x43\x8c\x93\xdf\xf5\x62"
+      "\x51\x96\x4b\xe1\x54\x87\x3c\x2b\xf7\x64\xc6\x7c\x7d\x46\xc8\x48\x8d\xed\x12\xb3\x10\xa0"
+      "\x16\x39\x65\x86\x37\xfd\xef\xf0\x71\xbb\x3c\xef\xd7\x3f\x33\xf1\x11\x8b\xef\xd3\xcd\x0b"
+      "\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00\x08\x00\x00\x00\x24\x5e\xab\x98\x47\xaf\xad\x00"
+      "\x00\x00\xf8\x00\x00\x00\x11\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x00\x00"
+      "\x00\x00\x77\x6f\x72\x64\x2f\x64\x6f\x63\x75\x6d\x65\x6e\x74\x2e\x78\x6d\x6c\x50\x4b\x05"
+      "\x06\x00\x00\x00\x00\x01\x00\x01\x00\x3f\x00\x00\x00\xdc\x00\x00\x00\x00\x00";
+  test::TempFolder root;
+  root.WriteFile("report.docx", std::string(kDocument, sizeof kDocument - 1));
+  // "検索" in code page 932
+  for (const std::string& text :
+       {std::string("hit"), std::string("here"), std::string("\x8c\x9f\x8d\xf5")}) {
+    EXPECT_TRUE(Rows(text, root.Path()).empty()) << text;
+    EXPECT_EQ(form_->StatusBar1->SimpleText(), "0" + test::kFound);
+  }
+  // The file was searched: the zip's signatures, before the NUL bytes of
+  // its headers, are found.
+  EXPECT_FALSE(Rows("PK", root.Path()).empty());
+}
+
+// A folder text without a wildcard names a folder, also where its last name
+// is a file's: that file is not searched, the folder is said not to exist and
+// nothing is saved. A wildcard for one of its letters searches it, and the
+// other files of that pattern.
+TEST_F(UserGuide, AFileNamedInTheFolderBoxIsTakenForAFolder) {
+  test::TempFolder root;
+  root.WriteFile("a.txt", "hit\r\n");
+  root.WriteFile("a.txw", "hit\r\n");
+  root.WriteFile("b.txt", "hit\r\n");
+  const test::DialogSeen named = Search("hit", root.PathOf("a.txt"));
+  ASSERT_TRUE(named.seen);
+  EXPECT_EQ(named.texts, std::vector<std::string>{kFolderMissing});
+  EXPECT_EQ(ListCount(form_->ListView1->Handle()), 0);
+  EXPECT_EQ(GetFileAttributesA(test::BesideExecutable("str.rrk").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  EXPECT_FALSE(Search("hit", root.PathOf("a.tx?")).seen);
+  std::vector<std::string> paths;
+  for (int row = 0; row < ListCount(form_->ListView1->Handle()); ++row) {
+    paths.push_back(ListRow(form_->ListView1->Handle(), row)[0]);
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{root.PathOf("a.txt"), root.PathOf("a.txw")}));
+}
+
+// The list has no limit of its own: a hundred thousand rows found are a
+// hundred thousand rows listed and counted.
+TEST_F(UserGuide, EveryRowFoundIsListedHoweverMany) {
+  test::TempFolder root;
+  constexpr int kLines = 100000;
+  std::string lines;
+  for (int i = 0; i < kLines; ++i) lines += "hit\r\n";
+  root.WriteFile("many.txt", lines);
+  Search("hit", root.Path());
+  EXPECT_EQ(ListCount(form_->ListView1->Handle()), kLines);
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), std::to_string(kLines) + test::kFound);
+  EXPECT_EQ(ListRow(form_->ListView1->Handle(), kLines - 1)[1], std::to_string(kLines));
+}
+
+// The limit of a path is the system's, counted in characters as the ANSI
+// functions hand the path on in UTF-16, not in the code page's bytes: a
+// Japanese path of far more than 260 bytes but fewer than 260 characters is
+// searched; one of more than 260 characters is passed over without a message
+// (Windows' limit, without long paths enabled, is 259 characters; Wine's is
+// one more).
+TEST_F(UserGuide, LongJapanesePathsCountInCharacters) {
+  test::TempFolder root;
+  // "検" (8C 9F), "索" (8D F5), "表" (95 5C): 60 of one make a folder's name.
+  const char* const kanji[] = {"\x8c\x9f", "\x8d\xf5", "\x95\x5c", "\x8c\x9f"};
+  std::string folder = root.Path();  // ends in a backslash
+  std::vector<std::string> folders;
+  for (int level = 0; level < 4; ++level) {
+    for (int i = 0; i < 60; ++i) folder += kanji[level];
+    folders.push_back(folder);
+    folder += "\\";
+  }
+  auto wide = [](const std::string& ansi) {
+    std::wstring text(ansi.size(), L'\0');
+    text.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(),
+                                                        static_cast<int>(ansi.size()), text.data(),
+                                                        static_cast<int>(text.size()))));
+    return text;
+  };
+  // Made with the wide functions, which take paths of any length.
+  for (const std::string& path : folders) {
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + wide(path)).c_str(), nullptr))
+        << path << " " << GetLastError();
+  }
+  const std::string shorter = folders[1] + "\\near.txt", longer = folders[3] + "\\far-away.txt";
+  for (const std::string& path : {shorter, longer}) {
+    const HANDLE file = CreateFileW((L"\\\\?\\" + wide(path)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "hit\r\n", 5, &written, nullptr);
+    CloseHandle(file);
+  }
+  ASSERT_GE(shorter.size(), 260u);
+  ASSERT_LT(wide(shorter).size(), 250u);
+  ASSERT_GT(wide(longer).size(), 270u);
+
+  const test::DialogSeen seen = Search("hit", root.Path());
+  EXPECT_FALSE(seen.seen);
+  ASSERT_EQ(ListCount(form_->ListView1->Handle()), 1);
+  EXPECT_EQ(ListRow(form_->ListView1->Handle(), 0)[0], shorter);
+  EXPECT_EQ(form_->StatusBar1->SimpleText(), "1" + test::kFound);
+  for (const std::string& path : {longer, shorter}) DeleteFileW((L"\\\\?\\" + wide(path)).c_str());
+  for (auto level = folders.rbegin(); level != folders.rend(); ++level) {
+    RemoveDirectoryW((L"\\\\?\\" + wide(*level)).c_str());
+  }
 }
 
 }  // namespace
