@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -371,6 +372,67 @@ TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
     // stop may reach the file system after it.
     EXPECT_LE(listedAfterStop.load(), static_cast<int>(threads));
   }
+}
+
+// The search's stop ends the listings ahead at once, not when the walk ends:
+// with the walk held in its first file, the one listing thread is let go
+// from the listing it is in only after the stop, and lists nothing more; the
+// thread ends while the walk is still held.
+TEST(FoldersListedAhead, AStopEndsTheListingsAheadAtOnceWhileTheWalkGoesOn) {
+  MemoryTree files;
+  Wide(files);
+  MemoryTree::AddFile(files.Root(), "first.txt", "x");
+  StopRequest stop;
+  CallLog log(files);
+  const std::thread::id walker = std::this_thread::get_id();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool threadListing = false, released = false, joined = false;
+  int listedAfterStop = 0;
+  log.onList = [&](const std::string&) {
+    if (std::this_thread::get_id() == walker) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    if (stop.Requested()) ++listedAfterStop;
+    threadListing = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+  };
+  FoldersListedAhead listed(log, MemoryTree::RootPath(), "*.txt", ListingAhead{1, 64}, stop);
+  std::future<void> join;
+  WalkRecord walk;
+  walk.onFile = [&](const std::string& path) {
+    if (path != "R:\\first.txt") return;
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return threadListing; }));
+    lock.unlock();
+    stop.Request();
+    lock.lock();
+    released = true;
+    changed.notify_all();
+    lock.unlock();
+    join = std::async(std::launch::async, [&] {
+      listed.Join();
+      std::lock_guard<std::mutex> joinedLock(mutex);
+      joined = true;
+      changed.notify_all();
+    });
+    lock.lock();
+    // Either the thread ends, or it lists on: whichever comes first.
+    ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return joined || listedAfterStop > 0; }));
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(listedAfterStop, 0);
+  };
+  WalkInto(walk, listed, "*.txt");
+  // However the test went, the thread is let go and joined.
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  listed.Stop();
+  if (join.valid()) join.get();
+  ASSERT_FALSE(walk.events.empty());
+  EXPECT_EQ(walk.events.front(), "R:\\first.txt");
 }
 
 // A folder listed ahead that vanishes before the walk reaches it is walked as

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -194,6 +196,66 @@ TEST(OrderedHandOff, AFullWalkerWaitsUntilHalfTheFilesAheadAreDelivered) {
   h.handOff.Finish(*ahead[3], nullptr);
   ASSERT_TRUE(Returned(ninth, kHang));
   EXPECT_EQ(ninth.get()->Path(), "f8");
+}
+
+// The walker's batches count against the files ahead whole: whatever their
+// size, a batch waits until all of it fits, so the files added and not yet
+// delivered never exceed FilesAhead. A walker adds batches of every size up
+// to the bound; the delivery finishes files in order, one at a time, only
+// while the walker is in an Add, so that the walker reaches the bound again
+// and again and waits there.
+TEST(OrderedHandOff, TheFilesAheadNeverExceedTheirBoundWhateverTheSizeOfTheBatches) {
+  constexpr size_t kBound = 8;
+  constexpr int kBatches = 2000;
+  SearchLimits limits;
+  limits.FilesAhead = kBound;
+  HandOff h(limits);
+  StopOnExit unblock{h.stopping, h.handOff};
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool adding = false, walkDone = false;
+  std::vector<OrderedHandOff::File*> added;  // in the walk's order
+  // Counted before each Finish: never behind the files the hand-off let go.
+  std::atomic<size_t> finishing{0};
+  size_t most = 0;  // of the files ahead, counted at least as they were when a batch got on
+
+  std::future<int> walker = std::async(std::launch::async, [&] {
+    std::vector<std::string> paths;
+    std::vector<OrderedHandOff::File*> batch;
+    int batches = 0;
+    for (; batches < kBatches; ++batches) {
+      paths.assign(1 + (batches * 5) % kBound, "f");  // every size from 1 to the bound
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        adding = true;
+        changed.notify_all();
+      }
+      batch.clear();
+      const bool gotOn = h.handOff.Add(paths, batch);
+      std::lock_guard<std::mutex> lock(mutex);
+      adding = false;
+      if (!gotOn) break;
+      added.insert(added.end(), batch.begin(), batch.end());
+      most = std::max(most, added.size() - finishing.load());
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    walkDone = true;
+    changed.notify_all();
+    return batches;
+  });
+  for (size_t next = 0;;) {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(
+        changed.wait_for(lock, kHang, [&] { return walkDone || (adding && next < added.size()); }));
+    if (walkDone) break;
+    OrderedHandOff::File* const file = added[next++];
+    lock.unlock();
+    ++finishing;
+    h.handOff.Finish(*file, nullptr);
+  }
+  ASSERT_TRUE(Returned(walker, kHang));
+  EXPECT_EQ(walker.get(), kBatches);
+  EXPECT_LE(most, kBound);
 }
 
 // A worker waiting for room gives up its turn to scan, which the head may
