@@ -392,7 +392,7 @@ TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
 // with the walk held in its first file, the one listing thread is let go
 // from the listing it is in only after the stop, and lists nothing more; the
 // thread ends while the walk is still held.
-TEST(FoldersListedAhead, AStopEndsTheListingsAheadAtOnceWhileTheWalkGoesOn) {
+TEST(FoldersListedAhead, AStopEndsTheListingsAheadAtOnceWhileTheWalkIsHeld) {
   MemoryTree files;
   Wide(files);
   MemoryTree::AddFile(files.Root(), "first.txt", "x");

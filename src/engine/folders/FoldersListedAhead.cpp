@@ -23,8 +23,8 @@ struct FoldersListedAhead::Folder final : EnteredFolder {
 
   // Written by whoever lists the folder, read by the walk once it is listed.
   PassListing Files;
-  // Its entries once the subfolders are decided; its error is the one the
-  // walk meets after them (an identity's, where a link was asked).
+  // Its entries until the subfolders are decided (Children); its error is
+  // the one the walk meets after them (an identity's, where a link was asked).
   PassListing Subfolders;
   std::exception_ptr Error;  // the listing failed outside its passes (memory)
   bool Failed = false;       // the walk ends in this folder, with an error
@@ -42,10 +42,11 @@ const Folder* ParentOf(const Folder* folder) {
 
 // The folder after `folder` and all below it in the walk's order.
 Folder* AfterSubtree(const Folder* folder) {
-  for (const Folder* parent = ParentOf(folder); parent;
-       folder = parent, parent = ParentOf(parent)) {
-    if (folder->Index + 1 < parent->Children.size())
+  while (const Folder* parent = ParentOf(folder)) {
+    if (folder->Index + 1 < parent->Children.size()) {
       return parent->Children[folder->Index + 1].get();
+    }
+    folder = parent;
   }
   return nullptr;
 }
