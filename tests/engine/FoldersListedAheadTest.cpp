@@ -12,8 +12,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -96,6 +98,14 @@ struct WalkRecord final : WalkVisitor {
 void WalkInto(WalkRecord& record, FileSystem& files, const std::string& mask) {
   try {
     FolderWalk(files, true, record).Walk(MemoryTree::RootPath(), mask);
+  } catch (const std::exception& error) {
+    record.error = error.what();
+  }
+}
+// The same walk, taking its listings from `listings`.
+void WalkInto(WalkRecord& record, ListingSource& listings) {
+  try {
+    WalkFolders(listings, true, record);
   } catch (const std::exception& error) {
     record.error = error.what();
   }
@@ -245,7 +255,7 @@ TEST(FoldersListedAhead, TheWalkReachesWhatItReachesAloneWithTheSameCallsAtEvery
         {
           FoldersListedAhead listed(log, MemoryTree::RootPath(), tree.mask,
                                     ListingAhead{threads, bound}, kNeverStopped);
-          WalkInto(ahead, listed, tree.mask);
+          WalkInto(ahead, listed);
         }
         EXPECT_EQ(ahead.events, alone.events);
         EXPECT_EQ(ahead.error, alone.error);
@@ -311,12 +321,17 @@ TEST(FoldersListedAhead, ListsNoFurtherAheadOfTheWalkThanTheBoundBelowLinksToo) 
     FoldersListedAhead listed(log, MemoryTree::RootPath(), "*.txt", ListingAhead{4, bound},
                               kNeverStopped);
     // What the walk asks, seen before the listings made ahead answer it.
-    struct WalkSide final : ForwardingFileSystem {
-      using ForwardingFileSystem::ForwardingFileSystem;
-      std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
-        if (!pattern.ends_with("\\*.*")) onFiles(pattern.substr(0, pattern.rfind('\\') + 1));
-        return ForwardingFileSystem::Enumerate(pattern);
+    struct WalkSide final : ListingSource {
+      explicit WalkSide(ListingSource& inner) : inner(inner) {}
+      EnteredFolder& Start() override { return inner.Start(); }
+      std::unique_ptr<DirectoryEnumeration> Files(EnteredFolder& folder) override {
+        onFiles(folder.Path);
+        return inner.Files(folder);
       }
+      std::unique_ptr<SubfolderPass> Subfolders(EnteredFolder& folder) override {
+        return inner.Subfolders(folder);
+      }
+      ListingSource& inner;
       std::function<void(const std::string&)> onFiles;
     } walkSide(listed);
     walkSide.onFiles = [&](const std::string& folder) {
@@ -332,7 +347,7 @@ TEST(FoldersListedAhead, ListsNoFurtherAheadOfTheWalkThanTheBoundBelowLinksToo) 
       lock.unlock();
       std::this_thread::sleep_for(10ms);
     };
-    FolderWalk(walkSide, true, walk).Walk(MemoryTree::RootPath(), "*.txt");
+    WalkFolders(walkSide, true, walk);
     EXPECT_EQ(most, bound);
     EXPECT_EQ(begun.size(), kFolders);
     EXPECT_EQ(std::count(walk.events.begin(), walk.events.end(), "R:\\link\\t9\\f.txt"), 1);
@@ -362,7 +377,7 @@ TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
         stopped = true;
         stop.Request();
       };
-      WalkInto(walk, listed, "*.txt");
+      WalkInto(walk, listed);
       EXPECT_EQ(walk.error, "");
       EXPECT_EQ(walk.events.size(), 4u);  // last.txt, d0\f.txt, d0\e0\g0.txt, d0\e1\g1.txt
     }
@@ -371,6 +386,67 @@ TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
     // stop may reach the file system after it.
     EXPECT_LE(listedAfterStop.load(), static_cast<int>(threads));
   }
+}
+
+// The search's stop ends the listings ahead at once, not when the walk ends:
+// with the walk held in its first file, the one listing thread is let go
+// from the listing it is in only after the stop, and lists nothing more; the
+// thread ends while the walk is still held.
+TEST(FoldersListedAhead, AStopEndsTheListingsAheadAtOnceWhileTheWalkIsHeld) {
+  MemoryTree files;
+  Wide(files);
+  MemoryTree::AddFile(files.Root(), "first.txt", "x");
+  StopRequest stop;
+  CallLog log(files);
+  const std::thread::id walker = std::this_thread::get_id();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool threadListing = false, released = false, joined = false;
+  int listedAfterStop = 0;
+  log.onList = [&](const std::string&) {
+    if (std::this_thread::get_id() == walker) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    if (stop.Requested()) ++listedAfterStop;
+    threadListing = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+  };
+  FoldersListedAhead listed(log, MemoryTree::RootPath(), "*.txt", ListingAhead{1, 64}, stop);
+  std::future<void> join;
+  WalkRecord walk;
+  walk.onFile = [&](const std::string& path) {
+    if (path != "R:\\first.txt") return;
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return threadListing; }));
+    lock.unlock();
+    stop.Request();
+    lock.lock();
+    released = true;
+    changed.notify_all();
+    lock.unlock();
+    join = std::async(std::launch::async, [&] {
+      listed.Join();
+      std::lock_guard<std::mutex> joinedLock(mutex);
+      joined = true;
+      changed.notify_all();
+    });
+    lock.lock();
+    // Either the thread ends, or it lists on: whichever comes first.
+    ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return joined || listedAfterStop > 0; }));
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(listedAfterStop, 0);
+  };
+  WalkInto(walk, listed);
+  // However the test went, the thread is let go and joined.
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  listed.Stop();
+  if (join.valid()) join.get();
+  ASSERT_FALSE(walk.events.empty());
+  EXPECT_EQ(walk.events.front(), "R:\\first.txt");
 }
 
 // A folder listed ahead that vanishes before the walk reaches it is walked as
@@ -412,12 +488,62 @@ TEST(FoldersListedAhead, AFolderThatVanishesAfterItsListingIsWalkedAsListed) {
   };
   {
     FoldersListedAhead ahead(log, root.Path(), "*.txt", ListingAhead{2, 8}, kNeverStopped);
-    FolderWalk(ahead, true, walk).Walk(root.Path(), "*.txt");
+    WalkFolders(ahead, true, walk);
   }
   EXPECT_EQ(walk.events,
             (std::vector<std::string>{root.PathOf("a.txt"), root.PathOf("gone/b.txt"),
                                       root.PathOf("gone/sub/c.txt"), root.PathOf("keep/d.txt")}));
   // Each folder listed once, though it vanished in between.
+  std::map<std::string, int> times;
+  for (const CallLog::Call& call : log.Calls()) ++times[call.What];
+  for (const auto& [what, count] : times) EXPECT_EQ(count, 1) << what;
+}
+
+// The search takes its listings from the threads that list ahead: with the
+// delivery held at the first row (and so the walker, at the one file it may
+// have ahead), folders are still listed, on threads other than the walker's,
+// and each folder once. A search whose walk lists every folder itself lists
+// nothing while it is held.
+TEST(FoldersListedAhead, TheSearchTakesItsListingsFromTheThreadsListingAhead) {
+  MemoryTree files;
+  MemoryTree::AddFile(files.Root(), "first.txt", "x");
+  Wide(files);
+  const FolderSearchInputs inputs{MemoryTree::RootPath(), "*.txt", "x", false, true};
+  const test::ReferenceRows reference =
+      test::ReferenceSearch(files, inputs, test::AnsiReference()).Run();
+  CallLog log(files);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::optional<std::thread::id> walker;  // the first to list: the start is the walker's own
+  int listedByOthers = 0;
+  log.onList = [&](const std::string&) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!walker) walker = std::this_thread::get_id();
+    if (std::this_thread::get_id() == *walker) return;
+    ++listedByOthers;
+    changed.notify_all();
+  };
+  struct HeldSink final : HitSink {
+    void Add(const SearchHit& hit) override {
+      if (rows.empty()) held();
+      rows.push_back(test::Row{std::string(hit.Path), hit.LineNumber, std::string(hit.LineText)});
+    }
+    std::function<void()> held;
+    std::vector<test::Row> rows;
+  } sink;
+  bool listedWhileHeld = false;
+  sink.held = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    listedWhileHeld = changed.wait_for(lock, kPatience, [&] { return listedByOthers > 0; });
+  };
+  SearchLimits limits;
+  limits.FilesAhead = 1;
+  limits.ListingThreads = 2;
+  limits.FoldersAhead = 8;
+  FolderSearch search(log, inputs, AnsiCaseFolding(), 2, limits);
+  EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
+  EXPECT_TRUE(listedWhileHeld);
+  EXPECT_TRUE(reference.Matches(sink.rows));
   std::map<std::string, int> times;
   for (const CallLog::Call& call : log.Calls()) ++times[call.What];
   for (const auto& [what, count] : times) EXPECT_EQ(count, 1) << what;

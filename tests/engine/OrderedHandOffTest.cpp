@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -39,6 +42,12 @@ std::vector<Row> RowsOf(const std::string& path, std::vector<int64_t> lines) {
   std::vector<Row> rows;
   for (int64_t line : lines) rows.push_back(Row{path, line, "text"});
   return rows;
+}
+
+// One file scanned, reported as a worker reports a batch of one.
+void Finish(OrderedHandOff& handOff, OrderedHandOff::File& file, std::exception_ptr error) {
+  const OrderedHandOff::Finished finished[] = {{&file, error}};
+  handOff.Finish(finished);
 }
 
 template <typename T>
@@ -79,13 +88,13 @@ TEST(OrderedHandOff, FilesFinishedInAnyOrderComeOutInTheWalksOrder) {
   OrderedHandOff::File& c = h.Add("c");
   OrderedHandOff::File& quiet = h.Add("quiet");
   h.Publish(c, {5});
-  h.handOff.Finish(c, nullptr);
-  h.handOff.Finish(quiet, nullptr);
+  Finish(h.handOff, c, nullptr);
+  Finish(h.handOff, quiet, nullptr);
   h.Publish(b, {3, 4});
-  h.handOff.Finish(b, nullptr);
+  Finish(h.handOff, b, nullptr);
   h.Publish(a, {1});
   h.Publish(a, {2});
-  h.handOff.Finish(a, nullptr);
+  Finish(h.handOff, a, nullptr);
   h.handOff.EndWalk(nullptr);
 
   RecordingSink sink;
@@ -169,7 +178,7 @@ TEST(OrderedHandOff, AddingWaitsWhileFilesAheadAreUndelivered) {
   StopOnExit unblock{h.stopping, h.handOff};
   EXPECT_FALSE(Returned(third, kSettle));
   // A finished file with nothing to deliver leaves the order at once.
-  h.handOff.Finish(first, nullptr);
+  Finish(h.handOff, first, nullptr);
   ASSERT_TRUE(Returned(third, kHang));
   EXPECT_EQ(third.get()->Path(), "third");
 }
@@ -188,12 +197,72 @@ TEST(OrderedHandOff, AFullWalkerWaitsUntilHalfTheFilesAheadAreDelivered) {
   StopOnExit unblock{h.stopping, h.handOff};
   EXPECT_FALSE(Returned(ninth, kSettle)) << "none delivered";
   for (int delivered = 0; delivered < 3; ++delivered) {
-    h.handOff.Finish(*ahead[delivered], nullptr);
+    Finish(h.handOff, *ahead[delivered], nullptr);
     EXPECT_FALSE(Returned(ninth, kSettle)) << delivered + 1 << " delivered";
   }
-  h.handOff.Finish(*ahead[3], nullptr);
+  Finish(h.handOff, *ahead[3], nullptr);
   ASSERT_TRUE(Returned(ninth, kHang));
   EXPECT_EQ(ninth.get()->Path(), "f8");
+}
+
+// The walker's batches count against the files ahead whole: whatever their
+// size, a batch waits until all of it fits, so the files added and not yet
+// delivered never exceed FilesAhead. A walker adds batches of every size up
+// to the bound; the delivery finishes files in order, one at a time, only
+// while the walker is in an Add, so that the walker reaches the bound again
+// and again and waits there.
+TEST(OrderedHandOff, TheFilesAheadNeverExceedTheirBoundWhateverTheSizeOfTheBatches) {
+  constexpr size_t kBound = 8;
+  constexpr int kBatches = 2000;
+  SearchLimits limits;
+  limits.FilesAhead = kBound;
+  HandOff h(limits);
+  StopOnExit unblock{h.stopping, h.handOff};
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool adding = false, walkDone = false;
+  std::vector<OrderedHandOff::File*> added;  // in the walk's order
+  // Counted before each Finish: never behind the files the hand-off let go.
+  std::atomic<size_t> finishing{0};
+  size_t most = 0;  // of the files ahead, counted at least as they were when a batch got on
+
+  std::future<int> walker = std::async(std::launch::async, [&] {
+    std::vector<std::string> paths;
+    std::vector<OrderedHandOff::File*> batch;
+    int batches = 0;
+    for (; batches < kBatches; ++batches) {
+      paths.assign(1 + (batches * 5) % kBound, "f");  // every size from 1 to the bound
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        adding = true;
+        changed.notify_all();
+      }
+      batch.clear();
+      const bool gotOn = h.handOff.Add(paths, batch);
+      std::lock_guard<std::mutex> lock(mutex);
+      adding = false;
+      if (!gotOn) break;
+      added.insert(added.end(), batch.begin(), batch.end());
+      most = std::max(most, added.size() - finishing.load());
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    walkDone = true;
+    changed.notify_all();
+    return batches;
+  });
+  for (size_t next = 0;;) {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(
+        changed.wait_for(lock, kHang, [&] { return walkDone || (adding && next < added.size()); }));
+    if (walkDone) break;
+    OrderedHandOff::File* const file = added[next++];
+    lock.unlock();
+    ++finishing;
+    Finish(h.handOff, *file, nullptr);
+  }
+  ASSERT_TRUE(Returned(walker, kHang));
+  EXPECT_EQ(walker.get(), kBatches);
+  EXPECT_LE(most, kBound);
 }
 
 // A worker waiting for room gives up its turn to scan, which the head may
@@ -219,7 +288,7 @@ TEST(OrderedHandOff, TheHeadGetsOnWhileALaterFileWaitsForRoom) {
     HeldTurn headTurn(&turns);
     ASSERT_TRUE(headTurn.Take());
     ASSERT_TRUE(h.handOff.Publish(head, ChunkOf("head", {1}), headTurn));
-    h.handOff.Finish(head, nullptr);
+    Finish(h.handOff, head, nullptr);
   });
   StopOnExit unblockScans{h.stopping, h.handOff};
   ASSERT_TRUE(Returned(headScan, kHang));
@@ -231,7 +300,7 @@ TEST(OrderedHandOff, TheHeadGetsOnWhileALaterFileWaitsForRoom) {
   ASSERT_TRUE(Returned(waiting, kHang));
   EXPECT_TRUE(waiting.get());
   EXPECT_TRUE(laterTurn.Held());  // taken again after the wait
-  h.handOff.Finish(later, nullptr);
+  Finish(h.handOff, later, nullptr);
   h.handOff.EndWalk(nullptr);
   ASSERT_TRUE(Returned(delivery, kHang));
   std::vector<Row> expected = RowsOf("head", {1});
@@ -250,10 +319,10 @@ TEST(OrderedHandOff, AnErrorEndsTheDeliveryAfterTheHitsBeforeIt) {
     OrderedHandOff::File& first = h.Add("first");
     OrderedHandOff::File& second = h.Add("second");
     h.Publish(second, {2});
-    h.handOff.Finish(second, nullptr);
+    Finish(h.handOff, second, nullptr);
     h.Publish(first, {1});
     const auto error = std::make_exception_ptr(std::runtime_error("failed"));
-    h.handOff.Finish(first, c.fileFails ? error : nullptr);
+    Finish(h.handOff, first, c.fileFails ? error : nullptr);
     h.handOff.EndWalk(c.fileFails ? nullptr : error);
 
     RecordingSink sink;
@@ -314,7 +383,7 @@ TEST(OrderedHandOff, PiecewiseDeliveryGivesTheSameRowsAndIsNotifiedOfEachStep) {
     OrderedHandOff::File& first = h.Add("first");
     OrderedHandOff::File& second = h.Add("second");
     h.Publish(second, {5, 6});  // not the head: nothing to tell
-    h.handOff.Finish(second, nullptr);
+    Finish(h.handOff, second, nullptr);
     EXPECT_EQ(h.notifications, 0);
     EXPECT_EQ(h.handOff.DeliverReady(sink, budget), Delivery::Waiting);
 
@@ -330,11 +399,11 @@ TEST(OrderedHandOff, PiecewiseDeliveryGivesTheSameRowsAndIsNotifiedOfEachStep) {
     EXPECT_EQ(calls, budget == 1 ? 2 : budget == 2 ? 1 : 0);  // chunks of two rows and one
     EXPECT_EQ(sink.rows, RowsOf("first", {1, 2, 3}));
 
-    h.handOff.Finish(first, nullptr);
+    Finish(h.handOff, first, nullptr);
     EXPECT_EQ(h.notifications, 3);
     OrderedHandOff::File& third = h.Add("third");
     h.Publish(third, {7});
-    h.handOff.Finish(third, nullptr);
+    Finish(h.handOff, third, nullptr);
     h.handOff.EndWalk(nullptr);
     EXPECT_GE(h.notifications, 4);
     while ((left = h.handOff.DeliverReady(sink, budget)) == Delivery::BudgetSpent) {
@@ -371,7 +440,7 @@ TEST(OrderedHandOff, APiecewiseDeliveryWaitingOnTheNotificationMissesNothing) {
       OrderedHandOff::File* file = handOff.Add("f" + std::to_string(f));
       if (!file) return;
       handOff.Publish(*file, ChunkOf(file->Path(), {f}), noTurns);
-      handOff.Finish(*file, nullptr);
+      Finish(handOff, *file, nullptr);
     }
     handOff.EndWalk(nullptr);
   });
@@ -407,8 +476,8 @@ TEST(OrderedHandOff, AnErrorEndsAPiecewiseDeliveryAfterTheHitsBeforeIt) {
     h.Publish(first, {2});
     h.Publish(second, {3});
     const auto error = std::make_exception_ptr(std::runtime_error("failed"));
-    h.handOff.Finish(first, fileFails ? error : nullptr);
-    h.handOff.Finish(second, nullptr);
+    Finish(h.handOff, first, fileFails ? error : nullptr);
+    Finish(h.handOff, second, nullptr);
     h.handOff.EndWalk(fileFails ? nullptr : error);
     RecordingSink sink;
     EXPECT_THROW(while (h.handOff.DeliverReady(sink, 1) != Delivery::Ended){}, std::runtime_error);

@@ -195,11 +195,18 @@ void OneInterval(ThroughputClimb& climb, Time& now, double perSecond) {
   }
 }
 
-// Settles at the start and measures until the climb probes the level above.
-void UntilItProbesUp(ThroughputClimb& climb, Time& now, double perSecond) {
+// Settles at the start and measures until the climb probes the level above,
+// the files finishing at `perSecond(level)`.
+void UntilItProbesUp(ThroughputClimb& climb, Time& now,
+                     const std::function<double(unsigned level)>& perSecond) {
   const unsigned start = climb.Limit();
-  for (int i = 0; i < 100 && climb.Limit() == start; ++i) OneInterval(climb, now, perSecond);
+  for (int i = 0; i < 100 && climb.Limit() <= start; ++i) {
+    OneInterval(climb, now, perSecond(climb.Limit()));
+  }
   ASSERT_GT(climb.Limit(), start);
+}
+void UntilItProbesUp(ThroughputClimb& climb, Time& now, double perSecond) {
+  UntilItProbesUp(climb, now, [perSecond](unsigned) { return perSecond; });
 }
 
 // Each step of the rule, on exact rates: a step up is kept only once it has
@@ -221,6 +228,44 @@ TEST(ThroughputClimb, AStepUpIsKeptOnlyAfterItsConfirmingSecondWin) {
     ThroughputClimb climb(2, 64);
     Time now{0};
     UntilItProbesUp(climb, now, kRate);
+    ASSERT_EQ(climb.Limit(), 3u) << c.name;
+    for (const double rate : c.probeRates) OneInterval(climb, now, rate);
+    EXPECT_EQ(climb.Limit(), c.expected) << c.name;
+  }
+}
+
+// A step up is kept only after two winning intervals in a row, whatever the
+// probes before it did (a win that a loss followed, a loss at once): a win
+// never carries over to a later probe. Between probes every level from 2 up
+// finishes as much and the one below less, so the climb settles at 2, each
+// probe down goes back and each probe up goes to 3.
+TEST(ThroughputClimb, AStepUpIsKeptOnlyAfterTwoWinsInARowWhateverCameBefore) {
+  constexpr double kRate = 10000, kWin = 2 * kRate, kLoss = kRate;
+  const auto settled = [](unsigned level) { return level >= 2 ? kRate : kRate / 2; };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> before;  // earlier probes up that lost, interval by interval
+    std::vector<double> probeRates;           // of the last probe up
+    unsigned expected;                        // the limit after them
+  };
+  const Case cases[] = {
+      {"one win after a win and a loss", {{kWin, kLoss}}, {kWin}, 3},
+      {"a win and a loss after a win and a loss", {{kWin, kLoss}}, {kWin, kLoss}, 2},
+      {"two wins after a win and a loss", {{kWin, kLoss}}, {kWin, kWin}, 4},
+      {"one win after a loss at once", {{kLoss}}, {kWin}, 3},
+      {"one win after a win, a loss and a loss at once", {{kWin, kLoss}, {kLoss}}, {kWin}, 3},
+      {"one win after twice a win and a loss", {{kWin, kLoss}, {kWin, kLoss}}, {kWin}, 3},
+  };
+  for (const Case& c : cases) {
+    ThroughputClimb climb(2, 64);
+    Time now{0};
+    for (const std::vector<double>& probe : c.before) {
+      UntilItProbesUp(climb, now, settled);
+      ASSERT_EQ(climb.Limit(), 3u) << c.name;
+      for (const double rate : probe) OneInterval(climb, now, rate);
+      ASSERT_EQ(climb.Limit(), 2u) << c.name;
+    }
+    UntilItProbesUp(climb, now, settled);
     ASSERT_EQ(climb.Limit(), 3u) << c.name;
     for (const double rate : c.probeRates) OneInterval(climb, now, rate);
     EXPECT_EQ(climb.Limit(), c.expected) << c.name;

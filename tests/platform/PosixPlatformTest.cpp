@@ -19,6 +19,7 @@
 #include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "platform/posix/WildcardMatch.h"
+#include "support/MaskCases.h"
 #include "support/RecordingSink.h"
 #include "support/SearchConfigurations.h"
 #include "support/SearchRun.h"
@@ -28,20 +29,8 @@ namespace korvane {
 namespace {
 
 TEST(WildcardMatch, WindowsStyleMatching) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"*.*", "noext", true},     {"*.*", ".profile", true},      {"*.txt", "a.txt", true},
-      {"*.TXT", "a.txt", true},   {"*.txt", "a.txt.bak", false},  {"a?c.*", "abc.log", true},
-      {"a?c.*", "abc", true},     {"a?c.*", "ac.log", false},     {"*.", "noext", true},
-      {"*.", "a.txt", false},     {"*", "anything.at.all", true}, {"x.txt", "X.TXT", true},
-      {"*a*b", "xxaxxbxb", true}, {"*a*b", "xxaxxbx", false},     {"", "a", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+  for (const test::MaskCase& c : test::kMaskCases) {
+    EXPECT_EQ(WildcardMatch(c.mask, c.name), c.matches) << c.mask << " vs " << c.name;
   }
 }
 

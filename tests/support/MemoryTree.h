@@ -24,10 +24,8 @@
 
 namespace korvane::test {
 
-// "*" and "?" against a name, letter case of A-Z ignored; "*.*" also takes
-// names without a dot, as on Windows.
-inline bool MaskMatches(std::string_view mask, std::string_view name) {
-  if (mask == "*.*") return true;
+// "*" and "?" against a name, letter case of A-Z ignored.
+inline bool GlobMatches(std::string_view mask, std::string_view name) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   size_t m = 0, n = 0, starM = std::string_view::npos, starN = 0;
   while (n < name.size()) {
@@ -46,6 +44,17 @@ inline bool MaskMatches(std::string_view mask, std::string_view name) {
   }
   while (m < mask.size() && mask[m] == '*') ++m;
   return m == mask.size();
+}
+
+// A mask against a name as a Windows listing matches it: "*.*" takes every
+// name, and a mask ending in ".*" or "." takes a name without a dot as the
+// mask without that end would (support/MaskCases.h holds the rule's cases).
+inline bool MaskMatches(std::string_view mask, std::string_view name) {
+  if (mask == "*.*" || GlobMatches(mask, name)) return true;
+  if (name.find('.') != std::string_view::npos) return false;
+  if (mask.ends_with(".*")) return GlobMatches(mask.substr(0, mask.size() - 2), name);
+  if (mask.ends_with(".")) return GlobMatches(mask.substr(0, mask.size() - 1), name);
+  return false;
 }
 
 class MemoryTree : public FileSystem {

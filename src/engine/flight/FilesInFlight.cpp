@@ -48,14 +48,18 @@ bool FilesInFlight::Finished(uint64_t bytes, size_t files) {
   return climb_->Limit() > before;
 }
 
-bool FilesInFlight::KeepThreadsBusy() {
+void FilesInFlight::KeepThreadsBusy() {
   const std::chrono::nanoseconds processor = processorTime_();
   const unsigned busy = FilesThatKeepThreadsBusy(threads_, inFlight_, processor - processorThen_);
   processorThen_ = processor;
   inFlight_ = std::chrono::nanoseconds(0);
   // Processors kept busy by the threads alone lose by fewer files in flight
   // and gain nothing by more.
-  return busy <= threads_ ? climb_->Keep(threads_, threads_) : climb_->Keep(1, busy);
+  if (busy <= threads_) {
+    climb_->Keep(threads_, threads_);
+  } else {
+    climb_->Keep(1, busy);
+  }
 }
 
 }  // namespace korvane

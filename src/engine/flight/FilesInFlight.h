@@ -1,18 +1,19 @@
 // How many files a search has open and being read at once, and which of
-// them may use a processor. Workers ask before they take a file and report
-// each file they finish; the number allowed follows what finishes per second
-// (ThroughputClimb), or stays where the search fixed it. Above the scanning
-// threads it rises only where they wait on the file system: given the
-// processor time the search uses, each interval of the climb caps it at the
-// files that would keep the threads busy (FilesThatKeepThreadsBusy). Where
-// that is the threads themselves, the processors are the limit and the
-// number stays at the threads, neither up nor down: a search from memory or
-// a warm cache runs as many files as threads and pays nothing for turns. However many files
-// are in flight, no more of them are scanned at once than there are scanning
-// threads: a worker holds a turn to scan only between its reads. (Turns are
-// shared only while more files than threads are allowed, so that a search
-// from memory takes no lock per read; the few files opened before the
-// number rose above the threads finish without.)
+// them may use a processor. Workers ask before they take files and report
+// the files they finish, a batch at once; the number allowed follows what
+// finishes per second (ThroughputClimb), or stays where the search fixed it.
+// Above the scanning threads it rises only where they wait on the file
+// system: given the processor time the search uses, each interval of the
+// climb caps it at the files that would keep the threads busy
+// (FilesThatKeepThreadsBusy). Where that is the threads themselves, the
+// processors are the limit and the number stays at the threads, neither up
+// nor down: a search from memory or a warm cache runs as many files as
+// threads and pays nothing for turns. However many files are in flight, no
+// more of them are scanned at once than there are scanning threads: a
+// worker holds a turn to scan only between its reads. (Turns are shared only
+// while more files than threads are allowed, so that a search from memory
+// takes no lock per read; the few files opened before the number rose above
+// the threads finish without.)
 //
 // Not thread-safe but for its turns: the search calls it under its own lock.
 #pragma once
@@ -72,7 +73,7 @@ class FilesInFlight {
   // Adds the time since the last change of open_.
   void CountTimeInFlight();
   // At the end of every interval of the climb: bounds it anew.
-  bool KeepThreadsBusy();
+  void KeepThreadsBusy();
 
   const unsigned threads_;
   const unsigned most_;

@@ -1,6 +1,7 @@
 // One pass of a folder's listing, made ahead of the walk and kept until the
-// walk takes it: the entries that pass the walk's attribute filter, in the
-// file system's order, and how the enumeration ended.
+// walk takes it (a subfolder pass, until the subfolders the walk enters are
+// decided): the entries that pass the walk's attribute filter, in the file
+// system's order, and how the enumeration ended.
 #pragma once
 
 #include <cstdint>

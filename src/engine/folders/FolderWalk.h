@@ -1,28 +1,17 @@
 // Walks a folder, and optionally every folder below it, depth-first, handing
 // each file whose name matches the mask to a visitor. A link or a junction to
 // a folder on the way down (the same folder, whatever the path) is not
-// entered: the walk always ends.
+// entered: the walk always ends. Which folders it enters, in what order and
+// how each is listed are the walk's rules (WalkRules.h); the listings come
+// from a ListingSource.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "engine/folders/FileSystem.h"
+#include "engine/folders/ListingSource.h"
 
 namespace korvane {
-
-// Entries sharing a bit with these are skipped by a pass of a folder's
-// listing: hidden, system, volume label, directory, less the attributes the
-// pass asks for (the file pass nothing, the subfolder pass directories).
-constexpr uint32_t kFilterableAttributes =
-    kAttributeHidden | kAttributeSystem | kAttributeVolumeLabel | kAttributeDirectory;
-constexpr uint32_t kFilePassExcludes = kFilterableAttributes;
-constexpr uint32_t kSubfolderPassExcludes = kFilterableAttributes & ~kAttributeDirectory;
-
-// True for an entry of a folder's listing that the walk enters: a folder,
-// neither hidden, system nor a volume label, whose name does not start with
-// a dot (but for a link back to a folder on its way down).
-bool IsFolderTheWalkEnters(const DirectoryEntry& entry);
 
 class WalkVisitor {
  public:
@@ -34,22 +23,27 @@ class WalkVisitor {
   virtual void EnteringFolder() {}
 };
 
+// The walk of the folders `listings` gives, from its start. Errors thrown by
+// the listings or the visitor end the walk and pass through; every pass still
+// open is closed on the way out.
+void WalkFolders(ListingSource& listings, bool includeSubfolders, WalkVisitor& visitor);
+
+// The walk with each folder listed as it is reached.
 class FolderWalk {
  public:
   FolderWalk(FileSystem& fileSystem, bool includeSubfolders, WalkVisitor& visitor)
       : fileSystem_(fileSystem), includeSubfolders_(includeSubfolders), visitor_(visitor) {}
 
-  // `folder` ends in a backslash. Errors thrown by the visitor end the walk and
-  // pass through; every enumeration still open is closed on the way out.
-  void Walk(const std::string& folder, const std::string& mask);
+  // `folder` ends in a backslash.
+  void Walk(const std::string& folder, const std::string& mask) {
+    ListedOnDemand listings(fileSystem_, folder, mask);
+    WalkFolders(listings, includeSubfolders_, visitor_);
+  }
 
  private:
-  void ScanFiles(const std::string& folder, const std::string& mask);
-
   FileSystem& fileSystem_;
   const bool includeSubfolders_;
   WalkVisitor& visitor_;
-  std::string filePath_;
 };
 
 }  // namespace korvane

@@ -2,84 +2,67 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string_view>
 #include <utility>
 
-#include "engine/folders/FolderWalk.h"
+#include "engine/folders/WalkRules.h"
 
 namespace korvane {
 
 // A folder of the walk, from the moment its parent's listing names it.
-struct FoldersListedAhead::Folder {
+struct FoldersListedAhead::Folder final : EnteredFolder {
   enum class State { Known, Listing, Listed };
 
   Folder(std::string path, Folder* parent, size_t index, bool belowALink)
-      : Path(std::move(path)), Parent(parent), Index(index), BelowALink(belowALink) {}
+      : EnteredFolder(std::move(path), parent, belowALink), Index(index) {}
 
-  const std::string Path;
-  Folder* const Parent;
-  const size_t Index;     // in Parent->Children
-  const bool BelowALink;  // reached through a link or a junction, here or above
+  const size_t Index;  // in its parent's Children
 
   // Under mutex_.
   State state = State::Known;
   bool TakenAhead = false;  // by a listing thread: counts against the bound until walked
-  bool FilesServed = false;
 
   // Written by whoever lists the folder, read by the walk once it is listed.
   PassListing Files;
+  // Its entries until the subfolders are decided (Children); its error is
+  // the one the walk meets after them (an identity's, where a link was asked).
   PassListing Subfolders;
   std::exception_ptr Error;  // the listing failed outside its passes (memory)
   bool Failed = false;       // the walk ends in this folder, with an error
   // The subfolders the walk enters, in its order.
   std::vector<std::unique_ptr<Folder>> Children;
-  // The identities of the linked subfolders, asked to tell a link back to a
-  // folder on the way down, in the listing's order; the walk asks for them
-  // in the same order.
-  struct LinkCheck {
-    std::string Name;
-    IdentityAnswer Answer;
-  };
-  std::vector<LinkCheck> LinkChecks;
-  size_t NextCheck = 0;  // the walk's
-
-  // This folder's identity, asked for once by whoever first needs it.
-  std::once_flag IdentityTaken;
-  IdentityAnswer Identity;
 };
 
 namespace {
 
 using Folder = FoldersListedAhead::Folder;
 
+const Folder* ParentOf(const Folder* folder) {
+  return static_cast<const Folder*>(folder->Parent);
+}
+
 // The folder after `folder` and all below it in the walk's order.
-Folder* AfterSubtree(Folder* folder) {
-  for (; folder->Parent; folder = folder->Parent) {
-    if (folder->Index + 1 < folder->Parent->Children.size()) {
-      return folder->Parent->Children[folder->Index + 1].get();
+Folder* AfterSubtree(const Folder* folder) {
+  while (const Folder* parent = ParentOf(folder)) {
+    if (folder->Index + 1 < parent->Children.size()) {
+      return parent->Children[folder->Index + 1].get();
     }
+    folder = parent;
   }
   return nullptr;
 }
 
 // The folder the walk enters after `folder`, which is listed.
-Folder* NextInWalkOrder(Folder* folder) {
+Folder* NextInWalkOrder(const Folder* folder) {
   return folder->Children.empty() ? AfterSubtree(folder) : folder->Children.front().get();
 }
 
 }  // namespace
 
-// A pass served to the walk; a subfolder pass is one of the walk's levels for
-// as long as it is open.
-class FoldersListedAhead::ServedListing final : public DirectoryEnumeration {
+// A folder's files, served to the walk.
+class FoldersListedAhead::ServedFiles final : public DirectoryEnumeration {
  public:
-  ServedListing(FoldersListedAhead& owner, PassListing&& listing, Folder* level)
-      : owner_(owner), listing_(std::move(listing)), level_(level) {
-    if (level_) owner_.levels_.push_back(level_);
-  }
-  ~ServedListing() override {
-    if (level_) owner_.LevelEnded(*level_, atItsEnd_);
-  }
+  ServedFiles(FoldersListedAhead& owner, PassListing&& listing)
+      : owner_(owner), listing_(std::move(listing)) {}
 
   bool Next(DirectoryEntry& entry) override {
     if (owner_.servingStopped_.load(std::memory_order_relaxed)) return false;
@@ -88,22 +71,43 @@ class FoldersListedAhead::ServedListing final : public DirectoryEnumeration {
       return true;
     }
     if (listing_.Error) std::rethrow_exception(std::exchange(listing_.Error, nullptr));
-    atItsEnd_ = true;
     return false;
   }
 
  private:
   FoldersListedAhead& owner_;
   PassListing listing_;
-  Folder* const level_;
+  size_t next_ = 0;
+};
+
+// A folder's subfolders, served to the walk: one of its levels for as long as
+// it is open.
+class FoldersListedAhead::ServedSubfolders final : public SubfolderPass {
+ public:
+  ServedSubfolders(FoldersListedAhead& owner, Folder& folder) : owner_(owner), folder_(folder) {}
+  ~ServedSubfolders() override { owner_.LevelEnded(folder_, atItsEnd_); }
+
+  EnteredFolder* Next() override {
+    if (owner_.servingStopped_.load(std::memory_order_relaxed)) return nullptr;
+    if (next_ < folder_.Children.size()) return folder_.Children[next_++].get();
+    if (folder_.Subfolders.Error) {
+      std::rethrow_exception(std::exchange(folder_.Subfolders.Error, nullptr));
+    }
+    atItsEnd_ = true;
+    return nullptr;
+  }
+
+ private:
+  FoldersListedAhead& owner_;
+  Folder& folder_;
   size_t next_ = 0;
   bool atItsEnd_ = false;
 };
 
-FoldersListedAhead::FoldersListedAhead(FileSystem& inner, const std::string& start,
+FoldersListedAhead::FoldersListedAhead(FileSystem& fileSystem, const std::string& start,
                                        const std::string& mask, const ListingAhead& ahead,
                                        const StopRequest& stop)
-    : ForwardingFileSystem(inner),
+    : fileSystem_(fileSystem),
       mask_(mask),
       ahead_(ahead),
       start_(std::make_unique<Folder>(start, nullptr, 0, false)),
@@ -124,38 +128,45 @@ void FoldersListedAhead::Stop() {
   work_.notify_all();
 }
 
-std::unique_ptr<DirectoryEnumeration> FoldersListedAhead::Enumerate(const std::string& pattern) {
+EnteredFolder& FoldersListedAhead::Start() {
+  return *start_;
+}
+
+// The walk asks for the folders this source gave it, each once, in the order
+// they were given: the walk's next folder.
+std::unique_ptr<DirectoryEnumeration> FoldersListedAhead::Files(EnteredFolder& entered) {
+  Folder& folder = static_cast<Folder&>(entered);
   std::unique_lock<std::mutex> lock(mutex_);
-  Folder* const folder = next_;
-  const size_t cut = pattern.rfind('\\') + 1;
-  const std::string_view asked = std::string_view(pattern).substr(cut);
-  const bool expected = folder && cut == folder->Path.size() &&
-                        pattern.compare(0, cut, folder->Path) == 0 &&
-                        asked == (folder->FilesServed ? std::string_view("*.*") : mask_);
-  if (ended_ || !expected) {
-    // Not what the walk was to ask next: whatever it does now, it does on
-    // its own, and nothing listed ahead is of use to it any more.
-    ended_ = true;
-    work_.notify_all();
-    lock.unlock();
-    return Inner().Enumerate(pattern);
+  if (ended_) return nullptr;
+  if (folder.state != Folder::State::Listed) WaitForListing(folder, lock);
+  // Reached: its listing no longer counts as ahead of the walk.
+  if (folder.TakenAhead) {
+    folder.TakenAhead = false;
+    --listedAhead_;
+    WakeListers();
   }
-  if (folder->state != Folder::State::Listed) WaitForListing(*folder, lock);
-  if (!folder->FilesServed) {
-    // Reached: its listing no longer counts as ahead of the walk.
-    folder->FilesServed = true;
-    if (folder->TakenAhead) {
-      --listedAhead_;
-      WakeListers();
-    }
-    if (folder->Error) std::rethrow_exception(folder->Error);
-    lock.unlock();
-    return Serve(std::move(folder->Files), nullptr);
-  }
-  // The walk enters its subfolders next, in their order.
-  next_ = NextInWalkOrder(folder);
+  if (folder.Error) std::rethrow_exception(folder.Error);
   lock.unlock();
-  return Serve(std::move(folder->Subfolders), folder);
+  if (!folder.Files.Opened) {
+    if (folder.Files.Error) std::rethrow_exception(folder.Files.Error);
+    return nullptr;
+  }
+  return std::make_unique<ServedFiles>(*this, std::move(folder.Files));
+}
+
+std::unique_ptr<SubfolderPass> FoldersListedAhead::Subfolders(EnteredFolder& entered) {
+  Folder& folder = static_cast<Folder&>(entered);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ended_) return nullptr;
+    // The walk enters its subfolders next, in their order.
+    next_ = NextInWalkOrder(&folder);
+  }
+  if (!folder.Subfolders.Opened) {
+    if (folder.Subfolders.Error) std::rethrow_exception(folder.Subfolders.Error);
+    return nullptr;
+  }
+  return std::make_unique<ServedSubfolders>(*this, folder);
 }
 
 void FoldersListedAhead::WaitForListing(Folder& folder, std::unique_lock<std::mutex>& lock) {
@@ -186,51 +197,11 @@ void FoldersListedAhead::WaitForListing(Folder& folder, std::unique_lock<std::mu
   waited_ += std::chrono::steady_clock::now() - now;
 }
 
-std::unique_ptr<DirectoryEnumeration> FoldersListedAhead::Serve(PassListing&& listing,
-                                                                Folder* level) {
-  if (!listing.Opened) {
-    if (listing.Error) std::rethrow_exception(listing.Error);
-    return nullptr;
-  }
-  return std::make_unique<ServedListing>(*this, std::move(listing), level);
-}
-
 void FoldersListedAhead::LevelEnded(Folder& level, bool atItsEnd) {
-  levels_.pop_back();
   // Walked to its end, the level's subtree is of no further use; cut short
   // (a stop, an error), a listing thread may still be in it.
   std::lock_guard<std::mutex> lock(mutex_);
   if (atItsEnd && !ended_) level.Children.clear();
-}
-
-std::optional<FolderIdentity> FoldersListedAhead::IdentifyFolder(const std::string& folder) {
-  if (!levels_.empty()) {
-    // A linked subfolder of the deepest level, then the levels themselves,
-    // deepest first: the walk asks as the listing did.
-    Folder& deepest = *levels_.back();
-    const std::string& path = deepest.Path;
-    if (folder.size() > path.size() + 1 && folder.compare(0, path.size(), path) == 0 &&
-        folder.back() == '\\') {
-      const std::string_view name =
-          std::string_view(folder).substr(path.size(), folder.size() - path.size() - 1);
-      for (size_t check = deepest.NextCheck; check < deepest.LinkChecks.size(); ++check) {
-        if (deepest.LinkChecks[check].Name == name) {
-          deepest.NextCheck = check + 1;
-          return deepest.LinkChecks[check].Answer.Get();
-        }
-      }
-    }
-    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
-      if ((*level)->Path == folder) return IdentityOf(**level);
-    }
-  }
-  return Inner().IdentifyFolder(folder);
-}
-
-std::optional<FolderIdentity> FoldersListedAhead::IdentityOf(Folder& folder) {
-  std::call_once(folder.IdentityTaken,
-                 [&] { folder.Identity = IdentityAnswer::Ask(Inner(), folder.Path); });
-  return folder.Identity.Get();
 }
 
 void FoldersListedAhead::ListAhead() {
@@ -295,13 +266,13 @@ void FoldersListedAhead::WakeListers() {
 
 void FoldersListedAhead::List(Folder& folder) {
   try {
-    folder.Files = ListPass(Inner(), folder.Path + mask_, kFilePassExcludes);
+    folder.Files = ListPass(fileSystem_, FilePassPattern(folder.Path, mask_), kFilePassExcludes);
     // After an error the walk ends there; after a stop it asks no more.
     folder.Failed = folder.Files.Error != nullptr;
     if (folder.Failed || servingStopped_.load(std::memory_order_relaxed)) return;
-    folder.Subfolders = ListPass(Inner(), folder.Path + "*.*", kSubfolderPassExcludes);
+    folder.Subfolders =
+        ListPass(fileSystem_, SubfolderPassPattern(folder.Path), kSubfolderPassExcludes);
     folder.Failed = folder.Subfolders.Error != nullptr;
-    if (folder.Failed) return;
     AddSubfolders(folder);
   } catch (...) {
     folder.Error = std::current_exception();
@@ -311,32 +282,21 @@ void FoldersListedAhead::List(Folder& folder) {
 
 void FoldersListedAhead::AddSubfolders(Folder& folder) {
   for (const DirectoryEntry& entry : folder.Subfolders.Entries) {
-    if (!IsFolderTheWalkEnters(entry)) continue;
-    const bool throughALink = folder.BelowALink || (entry.Attributes & kAttributeReparsePoint) != 0;
-    std::string path = folder.Path + entry.Name + '\\';
-    if (throughALink) {
-      // As the walk decides: only below a link can a folder be one on the
-      // way down.
-      folder.LinkChecks.push_back({entry.Name, IdentityAnswer::Ask(Inner(), path)});
-      try {
-        if (IsOnTheWayDown(folder, folder.LinkChecks.back().Answer.Get())) continue;
-      } catch (...) {
-        folder.Failed = true;  // the walk meets this error here: nothing after it is walked
-        return;
-      }
+    std::optional<Subfolder> entered;
+    try {
+      entered = SubfolderEntered(fileSystem_, folder, entry);
+    } catch (...) {
+      // The walk meets this error here: nothing after it is walked.
+      folder.Subfolders.Error = std::current_exception();
+      folder.Failed = true;
+      break;
     }
-    folder.Children.push_back(
-        std::make_unique<Folder>(std::move(path), &folder, folder.Children.size(), throughALink));
+    if (!entered) continue;
+    folder.Children.push_back(std::make_unique<Folder>(
+        std::move(entered->Path), &folder, folder.Children.size(), entered->BelowALink));
   }
-}
-
-bool FoldersListedAhead::IsOnTheWayDown(Folder& parent,
-                                        const std::optional<FolderIdentity>& target) {
-  if (!target) return false;
-  for (Folder* level = &parent; level; level = level->Parent) {
-    if (IdentityOf(*level) == target) return true;
-  }
-  return false;
+  // What the walk enters is in Children.
+  folder.Subfolders.Entries = {};
 }
 
 }  // namespace korvane

@@ -1,19 +1,16 @@
 // The folders of a walk listed ahead of it on threads of their own, and
-// served to the walk in place of its own listings: a FolderWalk given this as
-// its file system makes no call of its own for a folder listed ahead, and
-// waits only where the listing of its next folder is not done yet.
+// served to the walk as it reaches them: a walk given this as its listing
+// source makes no listing of its own for a folder listed ahead, and waits
+// only where the listing of its next folder is not done yet.
 //
-// Each folder is listed as the walk lists it: its files with the mask, then
-// "*.*" for its subfolders, each pass with the walk's attribute filter. The
-// folders listed are those the walk enters, links included, with its rule
-// for a link back to a folder on the way down; the identities that rule asks
-// for are taken here and served to the walk as well, so the walk enters
-// exactly the folders listed. The threads take the folders in the walk's
-// order, the first one not yet listed first; the walk lists its next folder
-// itself when no thread has taken it. At most `Folders` folders listed by the
-// threads wait for the walk: memory is bounded in folders, not entries (a
-// huge folder counts as one). An error met by a listing waits for the walk to
-// reach it, where the walk would have met it itself.
+// Each folder is listed and its subfolders decided by the walk's rules
+// (WalkRules.h), so the folders listed are those the walk enters, links
+// included. The threads take the folders in the walk's order, the first one
+// not yet listed first; the walk lists its next folder itself when no thread
+// has taken it. At most `Folders` folders listed by the threads wait for the
+// walk: memory is bounded in folders, not entries (a huge folder counts as
+// one). An error met by a listing waits for the walk to reach it, where the
+// walk would have met it itself.
 //
 // The walk's calls come from one thread; Stop and Join from any. A request
 // of the search's stop stops it by itself. The threads are started as there
@@ -27,10 +24,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "engine/folders/FileSystem.h"
 #include "engine/folders/FolderListing.h"
-#include "engine/folders/ForwardingFileSystem.h"
+#include "engine/folders/ListingSource.h"
 #include "engine/threads/StopRequest.h"
 #include "engine/threads/ThreadGroup.h"
 
@@ -41,22 +38,23 @@ struct ListingAhead {
   unsigned Folders = 64;  // folders listed by them and not yet walked, at most
 };
 
-class FoldersListedAhead final : public ForwardingFileSystem {
+class FoldersListedAhead final : public ListingSource {
  public:
   // The walk starts at `start` (ending in a backslash) and enters subfolders.
   // Once `stop` is requested, it is as if Stop was called.
-  FoldersListedAhead(FileSystem& inner, const std::string& start, const std::string& mask,
+  FoldersListedAhead(FileSystem& fileSystem, const std::string& start, const std::string& mask,
                      const ListingAhead& ahead, const StopRequest& stop);
   ~FoldersListedAhead() override;
   FoldersListedAhead(const FoldersListedAhead&) = delete;
   FoldersListedAhead& operator=(const FoldersListedAhead&) = delete;
 
-  std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override;
-  std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) override;
+  EnteredFolder& Start() override;
+  std::unique_ptr<DirectoryEnumeration> Files(EnteredFolder& folder) override;
+  std::unique_ptr<SubfolderPass> Subfolders(EnteredFolder& folder) override;
 
-  // No listing starts after this, every listing served ends at its next
-  // entry, and the walk's further calls go to the inner file system: at the
-  // stop, or where the walk needs nothing more listed.
+  // No listing starts after this, every pass served ends at its next entry,
+  // and the walk is given nothing more: at the stop, or where the walk needs
+  // nothing more listed.
   void Stop();
   // After Stop: returns once every listing thread has ended.
   void Join() { threads_.JoinAll(); }
@@ -65,27 +63,24 @@ class FoldersListedAhead final : public ForwardingFileSystem {
   struct Folder;
 
  private:
-  class ServedListing;
+  class ServedFiles;
+  class ServedSubfolders;
 
   void ListAhead();
   void List(Folder& folder);
   void AddSubfolders(Folder& folder);
-  bool IsOnTheWayDown(Folder& parent, const std::optional<FolderIdentity>& target);
-  std::optional<FolderIdentity> IdentityOf(Folder& folder);
   // Under mutex_.
   Folder* FirstNotListed() const;
   void Listed(Folder& folder);
   void WakeListers();
   // The walk's: lists its next folder or waits for the thread that does.
   void WaitForListing(Folder& folder, std::unique_lock<std::mutex>& lock);
-  std::unique_ptr<DirectoryEnumeration> Serve(PassListing&& listing, Folder* level);
   void LevelEnded(Folder& level, bool atItsEnd);
 
+  FileSystem& fileSystem_;
   const std::string mask_;
   const ListingAhead ahead_;
   std::unique_ptr<Folder> start_;
-  // The walk's own: the folders whose subfolder pass it is in, deepest last.
-  std::vector<Folder*> levels_;
   std::atomic<bool> servingStopped_{false};
 
   std::mutex mutex_;
@@ -103,7 +98,7 @@ class FoldersListedAhead final : public ForwardingFileSystem {
   std::chrono::steady_clock::duration waited_{};
   bool walkWaits_ = false;
   bool failed_ = false;  // a listing met an error the walk ends with
-  bool ended_ = false;   // listing ahead is over: everything goes to the inner file system
+  bool ended_ = false;   // listing ahead is over: the walk is given nothing more
   ThreadGroup threads_;
   const StopRequest::Subscription stopOnRequest_;  // last: it calls Stop
 };

@@ -35,11 +35,11 @@ std::string HistoryFilePath(std::string_view executablePath, std::string_view na
 }
 
 std::string CannotOpenMessage(std::string_view path) {
-  return kCannotOpenBefore + std::string(path) + kCannotOpenAfter;
+  return kFileBeforePath + std::string(path) + kCannotOpenAfter;
 }
 
 std::string CannotCreateMessage(std::string_view path) {
-  return kCannotCreateBefore + std::string(path) + kCannotCreateAfter;
+  return kFileBeforePath + std::string(path) + kCannotCreateAfter;
 }
 
 std::string WriteErrorMessage() {

@@ -94,13 +94,8 @@ class OrderedHandOff {
   // be waiting for them to make room).
   bool Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
                std::vector<Finished>* earlier = nullptr);
-  // A worker: the file is scanned, to its end or to `error`, which the
-  // delivery throws after the file's hits.
-  void Finish(File& file, std::exception_ptr error) {
-    const Finished finished[] = {{&file, error}};
-    Finish(finished);
-  }
-  // Several files at once.
+  // A worker: the files are scanned, each to its end or to its error, which
+  // the delivery throws after the file's hits.
   void Finish(std::span<const Finished> files);
 
   // The calling thread: hands every file's hits to `sink` in the walk's order

@@ -195,9 +195,11 @@ void OrderedSearch::Walk() {
   std::exception_ptr error;
   try {
     // Without subfolders there is nothing to list ahead.
-    FileSystem& walked =
-        inputs_.IncludeSubfolders ? static_cast<FileSystem&>(listedAhead_) : files_;
-    FolderWalk(walked, inputs_.IncludeSubfolders, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
+    if (inputs_.IncludeSubfolders) {
+      WalkFolders(listedAhead_, true, visitor);
+    } else {
+      FolderWalk(files_, false, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
+    }
     HandOn(visitor.batch);
   } catch (const Abandoned&) {
   } catch (...) {

@@ -122,8 +122,8 @@ class OrderedSearch {
   std::atomic<bool> oneAtATime_{false};
   const StopRequest::Subscription wakeWorkers_;
 
-  // The folders listed ahead of the walk: its file system where it enters
-  // subfolders.
+  // The folders listed ahead of the walk: where it takes its listings from
+  // when it enters subfolders.
   FoldersListedAhead listedAhead_;
 };
 
