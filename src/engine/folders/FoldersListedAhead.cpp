@@ -205,7 +205,7 @@ void FoldersListedAhead::LevelEnded(Folder& level, bool atItsEnd) {
 }
 
 void FoldersListedAhead::ListAhead() {
-  Inner().EnterSearchThread();
+  fileSystem_.EnterSearchThread();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [this] {
