@@ -17,14 +17,9 @@ bool BelongsTo(HWND target, HWND window) {
 }
 
 // The window's rows: chunks as the hand-off gives them.
-class RowsTo final : public HitSink {
+class RowsTo final : public ChunkSink {
  public:
   explicit RowsTo(const std::function<void(const HitChunk&)>& addRows) : addRows_(addRows) {}
-  void Add(const SearchHit& hit) override {
-    HitChunk one;
-    one.Add(hit);
-    addRows_(one);
-  }
   void AddChunk(HitChunk&& chunk) override { addRows_(chunk); }
 
  private:
@@ -70,7 +65,7 @@ void BackgroundSearch::Start() {
   }
 }
 
-void BackgroundSearch::DeliverUntilEnded(HWND window, HitSink& rows) {
+void BackgroundSearch::DeliverUntilEnded(HWND window, ChunkSink& rows) {
   const HANDLE ready = ready_.Get();
   for (;;) {
     const StartedSearch::Delivery left = DeliverForAWhile(rows);
@@ -84,7 +79,7 @@ void BackgroundSearch::DeliverUntilEnded(HWND window, HitSink& rows) {
   }
 }
 
-StartedSearch::Delivery BackgroundSearch::DeliverForAWhile(HitSink& rows) {
+StartedSearch::Delivery BackgroundSearch::DeliverForAWhile(ChunkSink& rows) {
   const DWORD start = GetTickCount();
   for (;;) {
     const StartedSearch::Delivery left = started_->DeliverReady(rows, kRowsAtOnce);

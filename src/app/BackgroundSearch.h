@@ -65,9 +65,9 @@ class BackgroundSearch {
 
  private:
   void Start();
-  void DeliverUntilEnded(HWND window, HitSink& rows);
+  void DeliverUntilEnded(HWND window, ChunkSink& rows);
   // Rows for a row interval at most; says how the hand-off left off.
-  StartedSearch::Delivery DeliverForAWhile(HitSink& rows);
+  StartedSearch::Delivery DeliverForAWhile(ChunkSink& rows);
   void ProcessMessagesWithoutInput(HWND window);
   // However the run ends: its threads joined, a quit seen passed on.
   void EndRun();

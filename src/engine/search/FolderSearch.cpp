@@ -63,11 +63,11 @@ StartedSearch::StartedSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
 
 StartedSearch::~StartedSearch() = default;
 
-SearchEnd StartedSearch::Deliver(HitSink& sink) {
+SearchEnd StartedSearch::Deliver(ChunkSink& sink) {
   return search_->Deliver(sink);
 }
 
-StartedSearch::Delivery StartedSearch::DeliverReady(HitSink& sink, size_t mostRows) {
+StartedSearch::Delivery StartedSearch::DeliverReady(ChunkSink& sink, size_t mostRows) {
   return search_->DeliverReady(sink, mostRows);
 }
 

@@ -45,11 +45,11 @@ class StartedSearch {
   // Hands every hit on to `sink` in the walk's order, waiting for them, and
   // ends the search; an error of the search is thrown after the hits before
   // it, once every thread has ended.
-  SearchEnd Deliver(HitSink& sink);
+  SearchEnd Deliver(ChunkSink& sink);
   // Hands on the hits ready now, whole chunks until at least `mostRows`
   // rows, without waiting. Once it has said Ended, the search is over; an
   // error of the search is thrown here, after the hits before it.
-  Delivery DeliverReady(HitSink& sink, size_t mostRows);
+  Delivery DeliverReady(ChunkSink& sink, size_t mostRows);
   // Every file has been walked and scanned: only their hits are left to
   // deliver, and a stop would only drop them.
   bool AllFound();

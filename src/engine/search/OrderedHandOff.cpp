@@ -115,14 +115,14 @@ void OrderedHandOff::MarkFinished(std::span<const Finished> files) {
   }
 }
 
-void OrderedHandOff::Deliver(HitSink& sink) {
+void OrderedHandOff::Deliver(ChunkSink& sink) {
   while (DeliverReady(sink, SIZE_MAX) != Delivery::Ended) {
     std::unique_lock<std::mutex> lock(mutex_);
     progress_.wait(lock, [this] { return DeliveryDue(); });
   }
 }
 
-OrderedHandOff::Delivery OrderedHandOff::DeliverReady(HitSink& sink, size_t mostRows) {
+OrderedHandOff::Delivery OrderedHandOff::DeliverReady(ChunkSink& sink, size_t mostRows) {
   std::deque<HitChunk> taken;
   size_t rows = 0;
   while (rows < mostRows) {

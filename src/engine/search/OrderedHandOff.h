@@ -102,12 +102,12 @@ class OrderedHandOff {
   // until the walk has ended and all are delivered (then throws the walk's
   // error, if any), a file ended in an error (thrown after its hits), or the
   // search is stopping.
-  void Deliver(HitSink& sink);
+  void Deliver(ChunkSink& sink);
   // The same without waiting: hands on what is ready now, whole chunks until
   // at least `mostRows` rows (or all there are), and says why it stopped.
   // Throws where Deliver throws. Deliver is this and a wait, so that both
   // give the same hits in the same order.
-  Delivery DeliverReady(HitSink& sink, size_t mostRows);
+  Delivery DeliverReady(ChunkSink& sink, size_t mostRows);
   // The walk has ended and every file added is scanned: what is left is
   // delivery alone.
   bool AllFound();

@@ -124,7 +124,7 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       listedAhead_(files_, inputs.StartFolder, inputs.Mask,
                    ListingAhead{ListingThreads(threads, limits), limits.FoldersAhead}, stopping_) {}
 
-SearchEnd OrderedSearch::Deliver(HitSink& sink) {
+SearchEnd OrderedSearch::Deliver(ChunkSink& sink) {
   {
     // However the delivery ends (finished, stopped, an error), every thread
     // is told to give up and is joined before it returns.

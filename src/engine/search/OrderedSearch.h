@@ -56,8 +56,8 @@ class OrderedSearch {
   // and End.
   void Start();
   // Delivers to the end, then ends.
-  SearchEnd Deliver(HitSink& sink);
-  OrderedHandOff::Delivery DeliverReady(HitSink& sink, size_t mostRows) {
+  SearchEnd Deliver(ChunkSink& sink);
+  OrderedHandOff::Delivery DeliverReady(ChunkSink& sink, size_t mostRows) {
     return handOff_.DeliverReady(sink, mostRows);
   }
   bool AllFound() { return handOff_.AllFound(); }
