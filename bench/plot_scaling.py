@@ -41,10 +41,13 @@ def main():
     try:
         with open(os.path.join(results, "machine.txt")) as f:
             lines = f.read().splitlines()
-        values = [line.split(": ", 1)[1] for line in lines]
-        machine = (f"{values[0].split()[0]} processors, {values[1]}, {values[2]}; "
-                   f"engine {values[4].split(',')[0]}; run {values[5].split(', ')[0]}")
-    except (OSError, IndexError):
+        values = dict(line.split(": ", 1) for line in lines if ": " in line)
+        # The machine line names the processor, its family and the kernel.
+        processor = values["machine"].split(", ")[0]
+        machine = (f"{values['processors'].split()[0]} processors, {processor}, "
+                   f"{values['memory']}, {values['system'].split(';')[0]}; "
+                   f"engine {values['engine'].split(',')[0]}; run {values['run'].split(', ')[0]}")
+    except (OSError, KeyError):
         pass
     columns = 2 if len(trees) > 1 else 1
     rows = (len(trees) + columns - 1) // columns
