@@ -298,7 +298,10 @@ TEST_F(MainWindow, MissingFolderIsReportedAndChangesNothingElse) {
 // in view until the run ends.
 TEST_F(MainWindow, RowsAppearDuringAWalkWithSubfolders) {
   test::TempFolder root;
-  for (int i = 0; i < 400; ++i) root.WriteFile("d" + std::to_string(i) + "/f.txt", "hit\n");
+  // Enough folders that the walk outlasts several of the timer's turns even
+  // when the machine is loaded and the window's thread waits for a processor.
+  constexpr int kFolders = 2000;
+  for (int i = 0; i < kFolders; ++i) root.WriteFile("d" + std::to_string(i) + "/f.txt", "hit\n");
   TForm1& form = Open();
   static HWND list, window;
   static std::vector<int> seenWhileBusy, topsWhileBusy;
@@ -313,12 +316,12 @@ TEST_F(MainWindow, RowsAppearDuringAWalkWithSubfolders) {
   });
   Search("hit", root.Path());
   KillTimer(nullptr, timer);
-  EXPECT_EQ(ListCount(list), 400);
+  EXPECT_EQ(ListCount(list), kFolders);
   // Some of the rows were already in the list while the walk went on.
   EXPECT_TRUE(std::any_of(seenWhileBusy.begin(), seenWhileBusy.end(),
-                          [](int count) { return count > 0 && count < 400; }));
+                          [](int count) { return count > 0 && count < kFolders; }));
   const int page = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
-  ASSERT_LT(page, 400);
+  ASSERT_LT(page, kFolders);
   EXPECT_TRUE(std::any_of(seenWhileBusy.begin(), seenWhileBusy.end(), [&](int count) {
     return count > page;
   })) << "no more rows than a page while busy";

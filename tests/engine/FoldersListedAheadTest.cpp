@@ -374,8 +374,10 @@ TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
                                 ListingAhead{threads, 8}, stop);
       walk.onFile = [&](const std::string& path) {
         if (path != "R:\\d0\\e1\\g1.txt") return;
-        stopped = true;
+        // Counted from the moment the request has reached every part: a
+        // listing begun between the flag and the request is no fault.
         stop.Request();
+        stopped = true;
       };
       WalkInto(walk, listed);
       EXPECT_EQ(walk.error, "");
