@@ -49,6 +49,14 @@ std::string ReadWide(const std::wstring& path) {
   return std::string(bytes, got);
 }
 
+// The program copied into a new folder `folder`, as a user unpacks it there;
+// its path.
+std::wstring ProgramCopiedInto(const std::wstring& folder) {
+  if (!CreateDirectoryW(folder.c_str(), nullptr)) return L"";
+  const std::wstring exe = folder + L"\\KorvaneGrep.exe";
+  return CopyFileW(WideOf(programPath).c_str(), exe.c_str(), FALSE) ? exe : L"";
+}
+
 // The program sees its own path in the code page: a character the code page
 // has not becomes "?", a name no file can have. Nothing is loaded at the
 // start, without a message, and every save fails on creating str.rrk.
@@ -58,9 +66,8 @@ TEST(ProgramFolder, ACharacterOutsideTheCodePageInItsFolderMakesEverySaveFail) {
   root.WriteFile("a.txt", "hit\r\n");
   // "한" (Hangul, not in code page 932)
   const std::wstring folder = WideOf(root.Path()) + L"\xD55C";
-  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  const std::wstring exe = folder + L"\\KorvaneGrep.exe";
-  ASSERT_TRUE(CopyFileW(WideOf(programPath).c_str(), exe.c_str(), FALSE));
+  const std::wstring exe = ProgramCopiedInto(folder);
+  ASSERT_FALSE(exe.empty());
   WriteWide(folder + L"\\str.rrk", "old\r\n");
   ASSERT_TRUE(korvane::test::SetClipboardText("hit"));
 
@@ -147,9 +154,8 @@ TEST(ProgramFolder, ItWritesOnlyItsHistoryBesideItAndAnUpdateKeepsIt) {
   root.WriteFile("a.txt", "hit\r\n");
   // "展開" (unpacked): a Japanese name, as a user's folder has
   const std::wstring folder = WideOf(root.Path()) + L"\\\x5C55\x958B";
-  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  const std::wstring exe = folder + L"\\KorvaneGrep.exe";
-  ASSERT_TRUE(CopyFileW(WideOf(programPath).c_str(), exe.c_str(), FALSE));
+  const std::wstring exe = ProgramCopiedInto(folder);
+  ASSERT_FALSE(exe.empty());
 
   SearchOnceAndClose(exe, WideOf(root.Path()));
   EXPECT_EQ(NamesIn(folder),
