@@ -119,8 +119,7 @@ SearchEnd DeliverPiecewise(
     FolderSearch& search, const StopRequest& stop, size_t budget, HitSink& sink,
     const std::function<void()>& afterEach = [] {}) {
   Notification ready;
-  const std::unique_ptr<StartedSearch> started = search.Start([&] { ready.Ring(); });
-  const StopRequest::Subscription follow(stop, [&] { started->RequestStop(); });
+  const std::unique_ptr<StartedSearch> started = search.Start([&] { ready.Ring(); }, &stop);
   for (;;) {
     const StartedSearch::Delivery left = started->DeliverReady(sink, budget);
     afterEach();

@@ -41,21 +41,24 @@ FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
 
 SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
   if (threads_ == 1) return RunOnThisThread(sink, stop);
-  const std::unique_ptr<StartedSearch> started = Start();
-  const StopRequest::Subscription follow(stop, [&started] { started->RequestStop(); });
-  return started->Deliver(sink);
+  return StartedSearch(fileSystem_, inputs_, searchText_, threads_, limits_, nullptr, &stop)
+      .Deliver(sink);
 }
 
-std::unique_ptr<StartedSearch> FolderSearch::Start(std::function<void()> ready) const {
+std::unique_ptr<StartedSearch> FolderSearch::Start(std::function<void()> ready,
+                                                   const StopRequest* alsoStopOn) const {
   return std::make_unique<StartedSearch>(fileSystem_, inputs_, searchText_, threads_, limits_,
-                                         std::move(ready));
+                                         std::move(ready), alsoStopOn);
 }
 
 StartedSearch::StartedSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
                              std::shared_ptr<const Matcher> searchText, unsigned threads,
-                             const SearchLimits& limits, std::function<void()> ready)
+                             const SearchLimits& limits, std::function<void()> ready,
+                             const StopRequest* alsoStopOn)
     : inputs_(std::move(inputs)),
       searchText_(std::move(searchText)),
+      following_(alsoStopOn ? std::optional<StopFollower>(std::in_place, *alsoStopOn, stop_)
+                            : std::nullopt),
       search_(std::make_unique<OrderedSearch>(fileSystem, inputs_, *searchText_, threads, limits,
                                               stop_, std::move(ready))) {
   search_->Start();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/codepage/CaseFolding.h"
 #include "engine/find/Matcher.h"
@@ -34,10 +35,13 @@ class StartedSearch {
  public:
   using Delivery = OrderedHandOff::Delivery;
 
-  // Throws std::system_error when no thread can be started.
+  // Throws std::system_error when no thread can be started. With `alsoStopOn`
+  // (a caller's request that outlives this), it stops on that request too,
+  // one made before the start included.
   StartedSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
                 std::shared_ptr<const Matcher> searchText, unsigned threads,
-                const SearchLimits& limits, std::function<void()> ready);
+                const SearchLimits& limits, std::function<void()> ready,
+                const StopRequest* alsoStopOn = nullptr);
   ~StartedSearch();
   StartedSearch(const StartedSearch&) = delete;
   StartedSearch& operator=(const StartedSearch&) = delete;
@@ -63,6 +67,7 @@ class StartedSearch {
   const FolderSearchInputs inputs_;
   const std::shared_ptr<const Matcher> searchText_;
   StopRequest stop_;
+  const std::optional<StopFollower> following_;  // before the threads start
   const std::unique_ptr<OrderedSearch> search_;  // last: it reads the others
 };
 
@@ -89,9 +94,11 @@ class FolderSearch {
   // Starts the search on threads of its own, even with one thread (which
   // then scans, off the calling thread); `ready` is called, on one of them,
   // whenever there is something to deliver (OrderedHandOff). What it returns
-  // shares the prepared search text and may outlive this. Throws
-  // std::system_error when no thread can be started.
-  std::unique_ptr<StartedSearch> Start(std::function<void()> ready = nullptr) const;
+  // shares the prepared search text and may outlive this; it stops on
+  // `alsoStopOn` too, when given (StartedSearch). Throws std::system_error
+  // when no thread can be started.
+  std::unique_ptr<StartedSearch> Start(std::function<void()> ready = nullptr,
+                                       const StopRequest* alsoStopOn = nullptr) const;
 
  private:
   SearchEnd RunOnThisThread(HitSink& sink, const StopRequest& stop);
