@@ -17,7 +17,6 @@ import datetime
 import glob
 import json
 import os
-import platform
 import re
 import statistics
 import subprocess

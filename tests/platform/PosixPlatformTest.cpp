@@ -379,6 +379,13 @@ TEST(PosixPlatform, SearchThreadsOnTablesOfTheirOwnGiveThePlainWalksRows) {
   });
 }
 
+// The temporary folder as the system names it, ending in a slash.
+std::string SystemFormOf(const test::TempFolder& root) {
+  std::string system = root.Path();
+  for (char& c : system) c = c == '\\' ? '/' : c;
+  return system;
+}
+
 // The paths of this process's open descriptors that lie inside `folder`.
 std::vector<std::string> OpenInside(const std::string& folder) {
   std::vector<std::string> open;
@@ -396,8 +403,7 @@ std::vector<std::string> OpenInside(const std::string& folder) {
 TEST(PosixPlatform, NothingOfTheTreeStaysOpenAfterASearch) {
   test::TempFolder root;
   WriteManyFolders(root);
-  std::string system = root.Path();
-  for (char& c : system) c = c == '\\' ? '/' : c;
+  const std::string system = SystemFormOf(root);
   for (const unsigned threads : {1u, 2u, 8u}) {
     {
       const auto files = CreateFileSystem();
@@ -418,8 +424,7 @@ TEST(PosixPlatform, AFileOpensInTheFolderItsPathNamesNow) {
   test::TempFolder root;
   root.WriteFile("d/f.txt", "old");
   root.WriteFile("e/f.txt", "in e");
-  std::string system = root.Path();
-  for (char& c : system) c = c == '\\' ? '/' : c;
+  const std::string system = SystemFormOf(root);
   const auto files = CreateFileSystem();
   auto read = [&](const std::string& path) {
     auto file = files->OpenForReading(path);

@@ -41,8 +41,7 @@ FolderSearch::FolderSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
 
 SearchEnd FolderSearch::Run(HitSink& sink, const StopRequest& stop) {
   if (threads_ == 1) return RunOnThisThread(sink, stop);
-  return StartedSearch(fileSystem_, inputs_, searchText_, threads_, limits_, nullptr, &stop)
-      .Deliver(sink);
+  return Start(nullptr, &stop)->Deliver(sink);
 }
 
 std::unique_ptr<StartedSearch> FolderSearch::Start(std::function<void()> ready,

@@ -155,8 +155,7 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     auto [folder, mask] = SplitPath(ToSystemPath(pattern));
     std::shared_ptr<OpenFolder> open;
-    if (keptFolder.owner == stamp_ && keptFolder.folder && keptFolder.folder->Path() == folder &&
-        !keptFolder.folder->Listing()) {
+    if (const OpenFolder* kept = KeptHere(); kept && kept->Path() == folder && !kept->Listing()) {
       open = keptFolder.folder;
       rewinddir(open->Dir());
     } else {
@@ -198,10 +197,8 @@ class PosixFileSystem final : public FileSystem {
     const char* const name = systemPath.c_str() + nameStart;
     // Relative to a folder only while this thread lists it: the file is then
     // one of its listing's, in the very folder listed.
-    const OpenFolder* const listing =
-        keptFolder.owner == stamp_ && keptFolder.folder && keptFolder.folder->Listing()
-            ? keptFolder.folder.get()
-            : nullptr;
+    const OpenFolder* const kept = KeptHere();
+    const OpenFolder* const listing = kept && kept->Listing() ? kept : nullptr;
     FileDescriptor fd(listing && *name != '\0' && listing->Path() == folder
                           ? openat(dirfd(listing->Dir()), name, kFlags)
                           : open(systemPath.c_str(), kFlags));
@@ -225,6 +222,11 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  // The folder this thread keeps open, when it is one of this file system's.
+  const OpenFolder* KeptHere() const {
+    return keptFolder.owner == stamp_ ? keptFolder.folder.get() : nullptr;
+  }
+
   static inline std::atomic<uint64_t> lastStamp{0};
   const uint64_t stamp_ = ++lastStamp;
 };
