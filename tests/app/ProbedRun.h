@@ -51,13 +51,12 @@ inline std::string Repeat(const std::string& text, int times) {
   return out;
 }
 
-// A folder `name` of `count` files, every fourth of which holds one hit;
-// made straight through the system, the quickest way to make many files
-// here. Returns the folder's path.
-inline std::string MakeFlatFolder(const TempFolder& root, const std::string& name, int count) {
-  const std::string flat = root.MakeFolder(name);
-  for (int i = 0; i < count; ++i) {
-    const std::string path = flat + "\\f" + std::to_string(i) + ".txt";
+// Files f`from`.txt up to f`to - 1`.txt in `folder`, every fourth of which
+// holds one hit; made straight through the system, the quickest way to make
+// many files here.
+inline void AddFlatFiles(const std::string& folder, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    const std::string path = folder + "\\f" + std::to_string(i) + ".txt";
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
@@ -67,6 +66,12 @@ inline std::string MakeFlatFolder(const TempFolder& root, const std::string& nam
     WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
     CloseHandle(file);
   }
+}
+
+// A folder `name` of `count` such files. Returns the folder's path.
+inline std::string MakeFlatFolder(const TempFolder& root, const std::string& name, int count) {
+  const std::string flat = root.MakeFolder(name);
+  AddFlatFiles(flat, 0, count);
   return flat;
 }
 
@@ -128,6 +133,7 @@ struct ProbedRun {
   DWORD runMs;
   int answered;
   double longestWaitMs;
+  bool someRowsSeen;  // a row count between none and all, during the run
 };
 
 class ProbedWindowTest : public WindowTest {
@@ -138,8 +144,10 @@ class ProbedWindowTest : public WindowTest {
   }
 
   // Runs a search with the probe on and checks what the run does: it ends
-  // without a message box and with `expectedRows` rows, the window answers
-  // messages meanwhile, and rows are shown while it goes on.
+  // without a message box and with `expectedRows` rows, and the window
+  // answers messages meanwhile. Whether rows showed while it went on is
+  // returned: the window tells the list its new rows only every so often
+  // during a run, so a short run may show them all at its end.
   ProbedRun RunProbed(const std::string& text, const std::string& folder, int expectedRows) {
     SCOPED_TRACE("a run in " + folder);
     FillIn(text, folder);
@@ -153,10 +161,9 @@ class ProbedWindowTest : public WindowTest {
     EXPECT_EQ(form_->StatusBar1->SimpleText(), std::to_string(expectedRows) + kFound);
     EXPECT_GT(probe.Answered(), 0);
     const auto& seen = probe.RowsSeen();
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](int rows) {
-      return rows > 0 && rows < expectedRows;
-    })) << "no row count between none and all was seen during the run";
-    return {elapsed, probe.Answered(), probe.Longest()};
+    const bool someRowsSeen = std::any_of(
+        seen.begin(), seen.end(), [&](int rows) { return rows > 0 && rows < expectedRows; });
+    return {elapsed, probe.Answered(), probe.Longest(), someRowsSeen};
   }
 };
 

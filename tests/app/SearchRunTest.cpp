@@ -23,6 +23,7 @@
 #include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "support/TempFolder.h"
+#include "ui/ListViewRows.h"
 
 namespace korvane {
 namespace {
@@ -96,16 +97,39 @@ std::string ReadBytes(const std::string& path) {
 // The window on its own: opened for every test.
 class SearchRun : public test::ProbedWindowTest {};
 
+// The window tells the list its new rows at most once a sync interval during
+// a run: a run of a few intervals shows some of its rows before it ends. The
+// test's trees grow until a run lasts that long on this machine.
+constexpr DWORD kRunLongEnough = 3 * ui::ListViewRows::kSyncInterval;
+constexpr int kMostGrowths = 4;
+
 // While a run reads one large file, and while it walks a folder of many
 // small ones, the window answers messages and shows rows as they are found.
 // (How long it takes to answer is measured by scripts/bench-window on a
 // 1 GiB file and 20,000 files.)
 TEST_F(SearchRun, AnswersMessagesDuringALargeFileAndAFlatFolder) {
   test::TempFolder root;
-  WriteSparseFile(root, "large/one.txt", Repeat("hit\r\n", 1000), kGiB / 4, "\r\nlast hit\r\n");
   Click(form_->SubDirCheck->Handle());  // flat walks only
-  RunProbed("HIT", root.PathOf("large"), 1001);
-  RunProbed("HIT", test::MakeFlatFolder(root, "flat", 2000), 500);
+  test::ProbedRun run{};
+  for (int growth = 0; growth <= kMostGrowths && run.runMs < kRunLongEnough; ++growth) {
+    const LONGLONG size = (kGiB / 4) << growth;
+    WriteSparseFile(root, "large/one.txt", Repeat("hit\r\n", 1000), size, "\r\nlast hit\r\n");
+    run = RunProbed("HIT", root.PathOf("large"), 1001);
+  }
+  EXPECT_TRUE(run.someRowsSeen) << "no row count between none and all during a run of " << run.runMs
+                                << " ms";
+
+  const std::string flat = root.MakeFolder("flat");
+  int files = 0;
+  run = {};
+  for (int growth = 0; growth <= kMostGrowths && run.runMs < kRunLongEnough; ++growth) {
+    const int more = files == 0 ? 2000 : files;  // doubles the folder
+    test::AddFlatFiles(flat, files, files + more);
+    files += more;
+    run = RunProbed("HIT", flat, files / 4);
+  }
+  EXPECT_TRUE(run.someRowsSeen) << "no row count between none and all during a run of " << run.runMs
+                                << " ms in " << files << " files";
 }
 
 TEST_F(SearchRun, NoInputReachesTheWindowDuringARun) {
