@@ -298,30 +298,40 @@ TEST_F(MainWindow, MissingFolderIsReportedAndChangesNothingElse) {
 // in view until the run ends.
 TEST_F(MainWindow, RowsAppearDuringAWalkWithSubfolders) {
   test::TempFolder root;
-  // Enough folders that the walk outlasts several of the timer's turns even
-  // when the machine is loaded and the window's thread waits for a processor.
-  constexpr int kFolders = 2000;
-  for (int i = 0; i < kFolders; ++i) root.WriteFile("d" + std::to_string(i) + "/f.txt", "hit\n");
   TForm1& form = Open();
   static HWND list, window;
   static std::vector<int> seenWhileBusy, topsWhileBusy;
   list = form.ListView1->Handle();
   window = form.Handle();
-  seenWhileBusy.clear();
-  topsWhileBusy.clear();
   const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
     if (IsWindowEnabled(window)) return;
     seenWhileBusy.push_back(ListCount(list));
     topsWhileBusy.push_back(static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)));
   });
-  Search("hit", root.Path());
+  // A folder of one file per row; the tree doubles until its walk lasts long
+  // enough here.
+  int folders = 0;
+  DWORD runMs = 0;
+  for (int growth = 0; growth <= test::kMostGrowths && runMs < test::kRunLongEnough; ++growth) {
+    const int more = folders == 0 ? 2000 : folders;
+    for (int i = folders; i < folders + more; ++i) {
+      root.WriteFile("d" + std::to_string(i) + "/f.txt", "hit\n");
+    }
+    folders += more;
+    seenWhileBusy.clear();
+    topsWhileBusy.clear();
+    const DWORD start = GetTickCount();
+    Search("hit", root.Path());
+    runMs = GetTickCount() - start;
+  }
   KillTimer(nullptr, timer);
-  EXPECT_EQ(ListCount(list), kFolders);
+  EXPECT_EQ(ListCount(list), folders);
   // Some of the rows were already in the list while the walk went on.
   EXPECT_TRUE(std::any_of(seenWhileBusy.begin(), seenWhileBusy.end(),
-                          [](int count) { return count > 0 && count < kFolders; }));
+                          [&](int count) { return count > 0 && count < folders; }))
+      << "a walk of " << runMs << " ms in " << folders << " folders";
   const int page = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
-  ASSERT_LT(page, kFolders);
+  ASSERT_LT(page, folders);
   EXPECT_TRUE(std::any_of(seenWhileBusy.begin(), seenWhileBusy.end(), [&](int count) {
     return count > page;
   })) << "no more rows than a page while busy";

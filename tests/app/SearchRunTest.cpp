@@ -23,7 +23,6 @@
 #include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
 #include "support/TempFolder.h"
-#include "ui/ListViewRows.h"
 
 namespace korvane {
 namespace {
@@ -97,12 +96,6 @@ std::string ReadBytes(const std::string& path) {
 // The window on its own: opened for every test.
 class SearchRun : public test::ProbedWindowTest {};
 
-// The window tells the list its new rows at most once a sync interval during
-// a run: a run of a few intervals shows some of its rows before it ends. The
-// test's trees grow until a run lasts that long on this machine.
-constexpr DWORD kRunLongEnough = 3 * ui::ListViewRows::kSyncInterval;
-constexpr int kMostGrowths = 4;
-
 // While a run reads one large file, and while it walks a folder of many
 // small ones, the window answers messages and shows rows as they are found.
 // (How long it takes to answer is measured by scripts/bench-window on a
@@ -111,7 +104,7 @@ TEST_F(SearchRun, AnswersMessagesDuringALargeFileAndAFlatFolder) {
   test::TempFolder root;
   Click(form_->SubDirCheck->Handle());  // flat walks only
   test::ProbedRun run{};
-  for (int growth = 0; growth <= kMostGrowths && run.runMs < kRunLongEnough; ++growth) {
+  for (int growth = 0; growth <= test::kMostGrowths && run.runMs < test::kRunLongEnough; ++growth) {
     const LONGLONG size = (kGiB / 4) << growth;
     WriteSparseFile(root, "large/one.txt", Repeat("hit\r\n", 1000), size, "\r\nlast hit\r\n");
     run = RunProbed("HIT", root.PathOf("large"), 1001);
@@ -122,7 +115,7 @@ TEST_F(SearchRun, AnswersMessagesDuringALargeFileAndAFlatFolder) {
   const std::string flat = root.MakeFolder("flat");
   int files = 0;
   run = {};
-  for (int growth = 0; growth <= kMostGrowths && run.runMs < kRunLongEnough; ++growth) {
+  for (int growth = 0; growth <= test::kMostGrowths && run.runMs < test::kRunLongEnough; ++growth) {
     const int more = files == 0 ? 2000 : files;  // doubles the folder
     test::AddFlatFiles(flat, files, files + more);
     files += more;

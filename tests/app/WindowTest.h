@@ -10,6 +10,7 @@
 
 #include "WindowDriver.h"
 #include "app/SrchFrmF.h"
+#include "ui/ListViewRows.h"
 
 namespace korvane::test {
 
@@ -17,6 +18,13 @@ namespace korvane::test {
 inline const std::string kFound =
     "\x8c\xc2\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82"
     "\xb5\x82\xbd";
+
+// The window tells the list its new rows at most once a sync interval while
+// it runs: a run of a few intervals shows some of its rows before it ends.
+// Tests that look for rows during a run grow their trees (at most this many
+// times) until a run lasts that long on the machine at hand.
+constexpr DWORD kRunLongEnough = 3 * ui::ListViewRows::kSyncInterval;
+constexpr int kMostGrowths = 4;
 
 class WindowTest : public testing::Test {
  protected:
