@@ -25,7 +25,7 @@
 #include "engine/folders/FolderWalk.h"
 #include "engine/search/FolderSearch.h"
 #include "engine/search/StoppableFileSystem.h"
-#include "engine/threads/StopRequest.h"
+#include "engine/threads/SearchThreads.h"
 #include "platform/Platform.h"
 #include "support/MemoryTree.h"
 #include "support/RecordingSink.h"
@@ -35,9 +35,6 @@
 
 namespace korvane {
 namespace {
-
-// For the tests that never stop.
-const StopRequest kNeverStopped;
 
 using namespace std::chrono_literals;
 using test::MemoryTree;
@@ -253,8 +250,9 @@ TEST(FoldersListedAhead, TheWalkReachesWhatItReachesAloneWithTheSameCallsAtEvery
         log.onList = [](const std::string&) { std::this_thread::sleep_for(100us); };
         WalkRecord ahead;
         {
+          SearchThreads searchThreads;
           FoldersListedAhead listed(log, MemoryTree::RootPath(), tree.mask,
-                                    ListingAhead{threads, bound}, kNeverStopped);
+                                    ListingAhead{threads, bound}, searchThreads);
           WalkInto(ahead, listed);
         }
         EXPECT_EQ(ahead.events, alone.events);
@@ -318,8 +316,9 @@ TEST(FoldersListedAhead, ListsNoFurtherAheadOfTheWalkThanTheBoundBelowLinksToo) 
       most = std::max(most, aheadNow());
       changed.notify_all();
     };
+    SearchThreads threads;
     FoldersListedAhead listed(log, MemoryTree::RootPath(), "*.txt", ListingAhead{4, bound},
-                              kNeverStopped);
+                              threads);
     // What the walk asks, seen before the listings made ahead answer it.
     struct WalkSide final : ListingSource {
       explicit WalkSide(ListingSource& inner) : inner(inner) {}
@@ -362,21 +361,21 @@ TEST(FoldersListedAhead, AStopEndsTheWalkAndTheListingThreads) {
   Plain(files);
   for (const unsigned threads : {1u, 4u, 16u}) {
     SCOPED_TRACE("threads " + std::to_string(threads));
-    StopRequest stop;
+    SearchThreads search;
     CallLog log(files);
-    StoppableFileSystem stoppable(log, stop);
+    StoppableFileSystem stoppable(log, search.Stopping());
     std::atomic<bool> stopped{false};
     std::atomic<int> listedAfterStop{0};
     log.onList = [&](const std::string&) { listedAfterStop += stopped ? 1 : 0; };
     WalkRecord walk;
     {
       FoldersListedAhead listed(stoppable, MemoryTree::RootPath(), "*.txt",
-                                ListingAhead{threads, 8}, stop);
+                                ListingAhead{threads, 8}, search);
       walk.onFile = [&](const std::string& path) {
         if (path != "R:\\d0\\e1\\g1.txt") return;
         // Counted from the moment the request has reached every part: a
         // listing begun between the flag and the request is no fault.
-        stop.Request();
+        search.RequestStop();
         stopped = true;
       };
       WalkInto(walk, listed);
@@ -398,7 +397,8 @@ TEST(FoldersListedAhead, AStopEndsTheListingsAheadAtOnceWhileTheWalkIsHeld) {
   MemoryTree files;
   Wide(files);
   MemoryTree::AddFile(files.Root(), "first.txt", "x");
-  StopRequest stop;
+  SearchThreads search;
+  const StopRequest& stop = search.Stopping();
   CallLog log(files);
   const std::thread::id walker = std::this_thread::get_id();
   std::mutex mutex;
@@ -413,7 +413,7 @@ TEST(FoldersListedAhead, AStopEndsTheListingsAheadAtOnceWhileTheWalkIsHeld) {
     changed.notify_all();
     changed.wait(lock, [&] { return released; });
   };
-  FoldersListedAhead listed(log, MemoryTree::RootPath(), "*.txt", ListingAhead{1, 64}, stop);
+  FoldersListedAhead listed(log, MemoryTree::RootPath(), "*.txt", ListingAhead{1, 64}, search);
   std::future<void> join;
   WalkRecord walk;
   walk.onFile = [&](const std::string& path) {
@@ -421,13 +421,13 @@ TEST(FoldersListedAhead, AStopEndsTheListingsAheadAtOnceWhileTheWalkIsHeld) {
     std::unique_lock<std::mutex> lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return threadListing; }));
     lock.unlock();
-    stop.Request();
+    search.RequestStop();
     lock.lock();
     released = true;
     changed.notify_all();
     lock.unlock();
     join = std::async(std::launch::async, [&] {
-      listed.Join();
+      search.End();
       std::lock_guard<std::mutex> joinedLock(mutex);
       joined = true;
       changed.notify_all();
@@ -489,7 +489,8 @@ TEST(FoldersListedAhead, AFolderThatVanishesAfterItsListingIsWalkedAsListed) {
     std::filesystem::remove_all(gone);
   };
   {
-    FoldersListedAhead ahead(log, root.Path(), "*.txt", ListingAhead{2, 8}, kNeverStopped);
+    SearchThreads threads;
+    FoldersListedAhead ahead(log, root.Path(), "*.txt", ListingAhead{2, 8}, threads);
     WalkFolders(ahead, true, walk);
   }
   EXPECT_EQ(walk.events,

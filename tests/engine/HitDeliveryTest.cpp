@@ -24,7 +24,10 @@ using test::Row;
 // Records hits by line number and block ends as "|".
 struct EventSink final : HitSink {
   void Add(const SearchHit& hit) override { events.push_back(std::to_string(hit.LineNumber)); }
-  void EndOfBlock() override { events.push_back("|"); }
+  bool EndOfBlock() override {
+    events.push_back("|");
+    return true;
+  }
   std::vector<std::string> events;
 };
 

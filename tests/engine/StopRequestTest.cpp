@@ -54,20 +54,6 @@ TEST(StopRequest, ALaterRequestReturnsOnceTheFirstHasCalledEverySubscription) {
   first.wait();
 }
 
-TEST(StopRequest, AFollowerIsMadeWithWhatItFollows) {
-  StopRequest caller, search;
-  {
-    const StopFollower follower(caller, search);
-    EXPECT_FALSE(search.Requested());
-    caller.Request();
-    EXPECT_TRUE(search.Requested());
-  }
-  StopRequest already, later;
-  already.Request();
-  const StopFollower follower(already, later);
-  EXPECT_TRUE(later.Requested());
-}
-
 // Many rounds of waiters that subscribed, each round ended by the request
 // alone: a wake that a waiter could miss would hang a round.
 TEST(StopRequest, EndsEveryWaitThatSubscribed) {

@@ -106,19 +106,19 @@ class FoldersListedAhead::ServedSubfolders final : public SubfolderPass {
 
 FoldersListedAhead::FoldersListedAhead(FileSystem& fileSystem, const std::string& start,
                                        const std::string& mask, const ListingAhead& ahead,
-                                       const StopRequest& stop)
+                                       SearchThreads& threads)
     : fileSystem_(fileSystem),
       mask_(mask),
       ahead_(ahead),
       start_(std::make_unique<Folder>(start, nullptr, 0, false)),
       next_(start_.get()),
       notListed_(1),
-      threads_(ahead.Threads),
-      stopOnRequest_(stop, [this] { Stop(); }) {}
+      threads_(threads),
+      stopOnRequest_(threads.Stopping(), [this] { Stop(); }) {}
 
 FoldersListedAhead::~FoldersListedAhead() {
   Stop();
-  threads_.JoinAll();
+  threads_.End();
 }
 
 void FoldersListedAhead::Stop() {
@@ -253,7 +253,7 @@ void FoldersListedAhead::WakeListers() {
   for (size_t woken = 0; woken < std::min<size_t>(work, idle_); ++woken) work_.notify_one();
   while (idle_ < work && started_ < wanted_) {
     try {
-      threads_.Start([this] { ListAhead(); });
+      if (!threads_.Start([this] { ListAhead(); })) return;  // the search is ending
     } catch (...) {
       // No thread now (the system's limit, memory): the threads there are,
       // or the walk itself, list the rest. Nothing may leave a listing thread.

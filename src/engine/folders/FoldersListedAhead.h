@@ -12,9 +12,9 @@
 // one). An error met by a listing waits for the walk to reach it, where the
 // walk would have met it itself.
 //
-// The walk's calls come from one thread; Stop and Join from any. A request
-// of the search's stop stops it by itself. The threads are started as there
-// is work for them, and joined by Join or at the latest by the destructor.
+// The walk's calls come from one thread; Stop from any. The listing threads
+// are the search's (SearchThreads), started as there is work for them; the
+// search's stop stops the listing by itself.
 #pragma once
 
 #include <atomic>
@@ -28,8 +28,8 @@
 #include "engine/folders/FileSystem.h"
 #include "engine/folders/FolderListing.h"
 #include "engine/folders/ListingSource.h"
+#include "engine/threads/SearchThreads.h"
 #include "engine/threads/StopRequest.h"
-#include "engine/threads/ThreadGroup.h"
 
 namespace korvane {
 
@@ -41,9 +41,11 @@ struct ListingAhead {
 class FoldersListedAhead final : public ListingSource {
  public:
   // The walk starts at `start` (ending in a backslash) and enters subfolders.
-  // Once `stop` is requested, it is as if Stop was called.
+  // The listing threads are started in `threads`; once its stop is made, it
+  // is as if Stop was called. Ending this ends `threads` (SearchThreads::End),
+  // whose threads may still be listing.
   FoldersListedAhead(FileSystem& fileSystem, const std::string& start, const std::string& mask,
-                     const ListingAhead& ahead, const StopRequest& stop);
+                     const ListingAhead& ahead, SearchThreads& threads);
   ~FoldersListedAhead() override;
   FoldersListedAhead(const FoldersListedAhead&) = delete;
   FoldersListedAhead& operator=(const FoldersListedAhead&) = delete;
@@ -56,8 +58,6 @@ class FoldersListedAhead final : public ListingSource {
   // and the walk is given nothing more: at the stop, or where the walk needs
   // nothing more listed.
   void Stop();
-  // After Stop: returns once every listing thread has ended.
-  void Join() { threads_.JoinAll(); }
 
   // A folder of the walk's tree, known once its parent is listed (inside only).
   struct Folder;
@@ -99,7 +99,7 @@ class FoldersListedAhead final : public ListingSource {
   bool walkWaits_ = false;
   bool failed_ = false;  // a listing met an error the walk ends with
   bool ended_ = false;   // listing ahead is over: the walk is given nothing more
-  ThreadGroup threads_;
+  SearchThreads& threads_;
   const StopRequest::Subscription stopOnRequest_;  // last: it calls Stop
 };
 

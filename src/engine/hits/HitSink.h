@@ -24,8 +24,10 @@ class HitSink : public ChunkSink {
   // them as they are takes the chunk, any other gets them one by one.
   void AddChunk(HitChunk&& chunk) override;
   // The scanner has searched a block of a file (the last one included): hits
-  // held back until now should go on, so that a long file streams.
-  virtual void EndOfBlock() {}
+  // held back until now should go on, so that a long file streams. False:
+  // the sink takes no more (its search is stopping), and the scan leaves the
+  // file. Errors are thrown, not said here.
+  virtual bool EndOfBlock() { return true; }
 };
 
 }  // namespace korvane

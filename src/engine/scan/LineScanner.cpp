@@ -51,7 +51,7 @@ void LineScanner::SearchFile(const std::string& path, HitSink& sink) {
     }
     const size_t complete = EndOfCompletePieces(text, length);
     ScanRegion(text, complete, piecesBefore, path, sink, true);
-    sink.EndOfBlock();
+    if (!sink.EndOfBlock()) return;
     const size_t carried = length - complete;
     std::memmove(readAt - carried, text + complete, carried);
     text = readAt - carried;

@@ -33,8 +33,9 @@ class LineScanner {
               const AdaptiveFilter::Rule& filterRule = {});
 
   // Reports the file's matching pieces to `sink`, and tells it the end of
-  // every block searched, the last one included. A file that cannot be opened
-  // gives nothing; a failed read ends the file. Errors thrown by the sink pass
+  // every block searched, the last one included; the scan leaves the file
+  // where the sink says to stop there. A file that cannot be opened gives
+  // nothing; a failed read ends the file. Errors thrown by the sink pass
   // through, and the file is closed on the way out.
   void SearchFile(const std::string& path, HitSink& sink);
 

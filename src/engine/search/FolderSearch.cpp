@@ -56,10 +56,9 @@ StartedSearch::StartedSearch(FileSystem& fileSystem, FolderSearchInputs inputs,
                              const StopRequest* alsoStopOn)
     : inputs_(std::move(inputs)),
       searchText_(std::move(searchText)),
-      following_(alsoStopOn ? std::optional<StopFollower>(std::in_place, *alsoStopOn, stop_)
-                            : std::nullopt),
       search_(std::make_unique<OrderedSearch>(fileSystem, inputs_, *searchText_, threads, limits,
-                                              stop_, std::move(ready))) {
+                                              std::move(ready))) {
+  if (alsoStopOn) following_.emplace(*alsoStopOn, [this] { RequestStop(); });
   search_->Start();
 }
 
@@ -78,7 +77,7 @@ bool StartedSearch::AllFound() {
 }
 
 void StartedSearch::RequestStop() {
-  stop_.Request();
+  search_->RequestStop();
 }
 
 void StartedSearch::End() {

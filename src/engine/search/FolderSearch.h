@@ -66,9 +66,9 @@ class StartedSearch {
  private:
   const FolderSearchInputs inputs_;
   const std::shared_ptr<const Matcher> searchText_;
-  StopRequest stop_;
-  const std::optional<StopFollower> following_;  // before the threads start
-  const std::unique_ptr<OrderedSearch> search_;  // last: it reads the others
+  const std::unique_ptr<OrderedSearch> search_;  // it reads the two above
+  // The caller's request stops the search: made before its threads start.
+  std::optional<StopRequest::Subscription> following_;
 };
 
 class FolderSearch {

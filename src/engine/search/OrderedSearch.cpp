@@ -57,8 +57,9 @@ class OrderedSearch::WorkerFiles final : public ForwardingFileSystem {
       owner.turn_.Give();
       const std::ptrdiff_t got = ForwardingFile::Read(buffer, capacity);
       if (got > 0) owner.bytesRead_ += static_cast<uint64_t>(got);
-      if (!owner.turn_.Take()) throw Abandoned();
-      return got;
+      // No turn once the search is stopping: the read counts as failed, as
+      // a stopped file's does, and the scan leaves the file.
+      return owner.turn_.Take() ? got : -1;
     }
     WorkerFiles& owner;
   };
@@ -76,13 +77,12 @@ class OrderedSearch::Scanning {
 
   // Under the search's lock, when the file is taken: the turns to share.
   void Share(ScanTurns* turns) { turn_.Share(turns); }
-  // Throws Abandoned once the search is being torn down; any other error
-  // ends the file, and its hits not yet published are dropped.
+  // An error ends the file, and its hits not yet published are dropped.
+  // Once the search is stopping, the hand-off takes no more hits and the
+  // scan leaves the file at its next block.
   void Scan(File& file) {
     ChunkingSink sink(search_.limits_.ChunkBytes, [this, &file](HitChunk&& chunk) {
-      if (!search_.handOff_.Publish(file, std::move(chunk), turn_, &unreported_)) {
-        throw Abandoned();
-      }
+      return search_.handOff_.Publish(file, std::move(chunk), turn_, &unreported_);
     });
     scanner_.SearchFile(file.Path(), sink);
     sink.EndOfBlock();
@@ -103,26 +103,24 @@ class OrderedSearch::Scanning {
 
 OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs,
                              const Matcher& matcher, unsigned threads, const SearchLimits& limits,
-                             const StopRequest& stop, std::function<void()> ready)
+                             std::function<void()> ready)
     : inputs_(inputs),
       matcher_(matcher),
       limits_(limits),
-      stop_(stop),
-      followStop_(stop, stopping_),
+      threads_(limits.StartThread),
       batchFiles_(std::clamp<size_t>(limits.FilesAhead, 1, kMostFilesHandedOnAtOnce)),
-      files_(fileSystem, stopping_),
-      handOff_(limits, stopping_, std::move(ready)),
+      files_(fileSystem, threads_.Stopping()),
+      handOff_(limits, threads_.Stopping(), std::move(ready)),
       inFlight_(threads, std::clamp(limits.FilesInFlight, 1u, kMostFilesInFlight),
-                limits.FixedFilesInFlight, stopping_, limits.ProcessorTime),
-      threads_(inFlight_.Most() + 2, limits.StartThread),
+                limits.FixedFilesInFlight, threads_.Stopping(), limits.ProcessorTime),
       oneAtATime_(inFlight_.Limit() == 1),
-      wakeWorkers_(stopping_,
+      wakeWorkers_(threads_.Stopping(),
                    [this] {
                      std::lock_guard<std::mutex> lock(mutex_);
                      jobReady_.notify_all();
                    }),
       listedAhead_(files_, inputs.StartFolder, inputs.Mask,
-                   ListingAhead{ListingThreads(threads, limits), limits.FoldersAhead}, stopping_) {}
+                   ListingAhead{ListingThreads(threads, limits), limits.FoldersAhead}, threads_) {}
 
 SearchEnd OrderedSearch::Deliver(ChunkSink& sink) {
   {
@@ -145,26 +143,12 @@ void OrderedSearch::Start() {
   threads_.Start([this] { Walk(); });
 }
 
-void OrderedSearch::End() {
-  Abandon();
-  threads_.JoinAll();
-}
-
-void OrderedSearch::Abandon() {
-  stopping_.Request();  // ends every wait
-  // A worker being started now is started before the threads are joined;
-  // any later start sees the request.
-  { std::lock_guard<std::mutex> lock(mutex_); }
-  listedAhead_.Join();
-}
-
 void OrderedSearch::StartWorker() {
-  threads_.Start([this] { Work(); });
-  ++workers_;
+  if (threads_.Start([this] { Work(); })) ++workers_;
 }
 
 void OrderedSearch::StartWorkersAsNeeded() {
-  if (stopping_.Requested()) return;
+  if (Stopping()) return;
   // Workers without a file take the next ones; more are started only for
   // files that may be opened now and that no idle worker will take.
   const unsigned open = inFlight_.Open();
@@ -201,14 +185,10 @@ void OrderedSearch::Walk() {
       FolderWalk(files_, false, visitor).Walk(inputs_.StartFolder, inputs_.Mask);
     }
     HandOn(visitor.batch);
-  } catch (const Abandoned&) {
   } catch (...) {
     error = std::current_exception();
     // The files found before the error are delivered before it.
-    try {
-      HandOn(visitor.batch);
-    } catch (const Abandoned&) {
-    }
+    HandOn(visitor.batch);
   }
   listedAhead_.Stop();  // nothing it lists now is of use
   handOff_.EndWalk(error);
@@ -226,7 +206,7 @@ void OrderedSearch::Enqueue(const std::string& path, WalkerBatch& batch,
   }
   HandOn(batch);  // the files before it come first
   File* file = handOff_.Add(path);
-  if (!file) throw Abandoned();
+  if (!file) return;
   std::unique_lock<std::mutex> lock(mutex_);
   if (inFlight_.Limit() > 1 || inFlight_.Open() > 0 || !jobs_.empty()) {
     jobs_.push_back(file);
@@ -239,14 +219,15 @@ void OrderedSearch::Enqueue(const std::string& path, WalkerBatch& batch,
   walkers->Share(inFlight_.TurnsNow());
   lock.unlock();
   File* const files[] = {file};
-  if (!ScanAndFinish(*walkers, files)) throw Abandoned();
+  ScanAndFinish(*walkers, files);
 }
 
 void OrderedSearch::HandOn(WalkerBatch& batch) {
   if (batch.paths.empty()) return;
   batch.added.clear();
-  if (!handOff_.Add(batch.paths, batch.added)) throw Abandoned();
+  const bool added = handOff_.Add(batch.paths, batch.added);
   batch.paths.clear();
+  if (!added) return;
   std::lock_guard<std::mutex> lock(mutex_);
   jobs_.insert(jobs_.end(), batch.added.begin(), batch.added.end());
   // As many idle workers as there are files for: waking every one for a
@@ -258,7 +239,7 @@ void OrderedSearch::HandOn(WalkerBatch& batch) {
 }
 
 bool OrderedSearch::MayTakeJob() const {
-  if (stopping_.Requested()) return true;
+  if (Stopping()) return true;
   if (jobs_.empty()) return walkDone_;
   return inFlight_.MayOpen();
 }
@@ -276,7 +257,7 @@ void OrderedSearch::Work() {
       ++idleWorkers_;
       jobReady_.wait(lock, [&] { return MayTakeJob(); });
       --idleWorkers_;
-      if (stopping_.Requested() || jobs_.empty()) return;
+      if (Stopping() || jobs_.empty()) return;
       // A share of what waits, so that the files behind stay for the other
       // workers; one at a time where few wait.
       const auto take =
@@ -299,11 +280,11 @@ bool OrderedSearch::ScanAndFinish(Scanning& scanning, std::span<File* const> fil
     std::exception_ptr error;
     try {
       scanning.Scan(*file);
-    } catch (const Abandoned&) {
-      return false;
     } catch (...) {
       error = std::current_exception();
     }
+    // A file left at the stop is not scanned to its end: nobody delivers it.
+    if (Stopping()) return false;
     unreported.push_back({file, error});
   }
   {

@@ -33,19 +33,18 @@
 #include "engine/search/OrderedHandOff.h"
 #include "engine/search/SearchTypes.h"
 #include "engine/search/StoppableFileSystem.h"
-#include "engine/threads/StopRequest.h"
-#include "engine/threads/ThreadGroup.h"
+#include "engine/threads/SearchThreads.h"
 
 namespace korvane {
 
 class OrderedSearch {
  public:
   // At most `threads` scan at once; up to SearchLimits::FilesInFlight files
-  // are open and being read at once. The search ends soon after `stop` is
-  // requested. `ready` is the hand-off's (OrderedHandOff): it tells a
-  // caller that delivers piecewise when there is something to deliver.
+  // are open and being read at once. `ready` is the hand-off's
+  // (OrderedHandOff): it tells a caller that delivers piecewise when there
+  // is something to deliver.
   OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& inputs, const Matcher& matcher,
-                unsigned threads, const SearchLimits& limits, const StopRequest& stop,
+                unsigned threads, const SearchLimits& limits,
                 std::function<void()> ready = nullptr);
   ~OrderedSearch() { End(); }
   OrderedSearch(const OrderedSearch&) = delete;
@@ -61,17 +60,18 @@ class OrderedSearch {
     return handOff_.DeliverReady(sink, mostRows);
   }
   bool AllFound() { return handOff_.AllFound(); }
+  // From any thread: the search ends soon, and says it was stopped.
+  void RequestStop() { threads_.RequestStop(); }
   // Tells every thread to end and joins them; again, it does nothing.
-  void End();
+  void End() { threads_.End(); }
   SearchEnd HowItEnded() const {
-    return stop_.Requested() ? SearchEnd::Stopped : SearchEnd::Finished;
+    return threads_.StoppedEarly() ? SearchEnd::Stopped : SearchEnd::Finished;
   }
 
  private:
   using File = OrderedHandOff::File;
   class WorkerFiles;
   class Scanning;
-  struct Abandoned {};  // unwinds a thread once the search is being torn down
   // The files the walker has found and not yet handed on.
   struct WalkerBatch {
     std::vector<std::string> paths;
@@ -80,8 +80,8 @@ class OrderedSearch {
 
   void Walk();
   void Work();
-  // Scans the files one after the other and marks them done; false when the
-  // search is being torn down.
+  // Scans the files one after the other and marks them done; false, leaving
+  // them, once the search is stopping.
   bool ScanAndFinish(Scanning& scanning, std::span<File* const> files);
   bool MayTakeJob() const;
   // Under mutex_: starts as many workers as files may be opened now and
@@ -90,29 +90,27 @@ class OrderedSearch {
   void StartWorker();
   // Hands the file on to the workers (in `batch`, full or at the next
   // folder), or, while one file at a time does best and none is open, scans
-  // it on the walker's own thread with `walkers`.
+  // it on the walker's own thread with `walkers`. Once the search is
+  // stopping, files are dropped: the walk then ends at its next entry.
   void Enqueue(const std::string& path, WalkerBatch& batch, std::optional<Scanning>& walkers);
   // Hands the files of the batch on to the workers.
   void HandOn(WalkerBatch& batch);
-  void Abandon();
+  bool Stopping() const { return threads_.Stopping().Requested(); }
 
   const FolderSearchInputs& inputs_;
   const Matcher& matcher_;  // shared by the workers
   const SearchLimits limits_;
-  const StopRequest& stop_;  // the caller's
-  // What every thread of the search reads and waits on to end: made with the
-  // caller's request, or when the search is torn down.
-  StopRequest stopping_;
-  const StopFollower followStop_;
+  // Every thread of the search: the walker, the workers and the listing
+  // threads; its stop ends every wait, at a request or at the end.
+  SearchThreads threads_;
   const size_t batchFiles_;    // the most files the walker hands on at once
-  StoppableFileSystem files_;  // ends listings and reads once stopping_ is made
+  StoppableFileSystem files_;  // ends listings and reads once the search stops
   OrderedHandOff handOff_;
 
   // Which files wait for a worker, and the workers.
   std::mutex mutex_;
   FilesInFlight inFlight_;            // under mutex_, but for its turns
-  ThreadGroup threads_;               // started under mutex_
-  unsigned workers_ = 0;              // started
+  unsigned workers_ = 0;              // started, under mutex_
   unsigned idleWorkers_ = 0;          // waiting for jobReady_
   std::condition_variable jobReady_;  // workers: a file to scan and room to open it, or the end
   std::deque<File*> jobs_;            // files no worker has taken yet

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/threads/ThreadGroup.h"
+#include "engine/threads/SearchThreads.h"
 
 namespace korvane {
 
@@ -48,7 +48,7 @@ struct SearchLimits {
   // flight leave the processors waiting (FilesInFlight). Without it, the
   // measured number may rise above the threads wherever that pays.
   std::chrono::nanoseconds (*ProcessorTime)() = nullptr;
-  // Starts the search's scanning threads and its walker (ThreadGroup); null:
+  // Starts every thread of the search (SearchThreads); null:
   // std::thread.
   ThreadStart StartThread = nullptr;
 };

@@ -49,15 +49,4 @@ class StopRequest {
   mutable std::vector<Subscription*> subscriptions_;
 };
 
-// Makes `follower` as soon as `followed` is made, for as long as it lives: a
-// part of the search then reads one request for "end now", whoever asked.
-class StopFollower {
- public:
-  StopFollower(const StopRequest& followed, StopRequest& follower)
-      : subscription_(followed, [&follower] { follower.Request(); }) {}
-
- private:
-  const StopRequest::Subscription subscription_;
-};
-
 }  // namespace korvane
