@@ -105,8 +105,6 @@ TEST(OrderedHandOff, FilesFinishedInAnyOrderComeOutInTheWalksOrder) {
   EXPECT_EQ(sink.rows, expected);
 }
 
-// The head's hits are delivered as they are published, before the file is
-// finished and before any later file.
 // Workers mark files done without the hand-off's lock while the head of the
 // order moves on under it: a file that becomes the head just as it is marked
 // must still be seen, or the delivery waits for ever. Four threads finish
@@ -145,6 +143,8 @@ TEST(OrderedHandOff, FilesFinishedOnManyThreadsAsTheHeadMovesAreAllDelivered) {
   }
 }
 
+// The head's hits are delivered as they are published, before the file is
+// finished and before any later file.
 TEST(OrderedHandOff, TheHeadsHitsGoOutWhileItIsStillBeingScanned) {
   HandOff h;
   OrderedHandOff::File& head = h.Add("head");

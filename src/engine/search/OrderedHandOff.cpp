@@ -24,8 +24,10 @@ OrderedHandOff::File* OrderedHandOff::NewFile(const std::string& path) {
     spare_.pop_back();
   }
   file->path_.assign(path);
+  file->place_ = nextPlace_++;
   File& added = *file;
   files_.push_back(std::move(file));
+  if (files_.size() == 1) HeadChanged();
   return &added;
 }
 
@@ -97,15 +99,30 @@ bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
 }
 
 void OrderedHandOff::Finish(std::span<const Finished> files) {
+  if (files.empty()) return;
+  // Read before the marks: a file marked done may be delivered at once, and
+  // its storage given to a later file.
+  uint64_t first = UINT64_MAX, last = 0;
+  for (const Finished& finished : files) {
+    first = std::min(first, finished.file->place_);
+    last = std::max(last, finished.file->place_);
+    finished.file->error_ = finished.error;
+  }
+  for (const Finished& finished : files) finished.file->done_.store(true);
+  // A file that is not the head now is seen done by whoever makes it the
+  // head; only the head's finish has the delivery to wake.
+  const uint64_t head = headPlace_.load();
+  if (head < first || head > last) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  MarkFinished(files);
+  RetireQuietHeads();
+  WakeDeliveryIfDue();
 }
 
 void OrderedHandOff::MarkFinished(std::span<const Finished> files) {
   bool headFinished = false;
   for (const Finished& finished : files) {
-    finished.file->done_ = true;
     finished.file->error_ = finished.error;
+    finished.file->done_.store(true);
     headFinished = headFinished || IsHead(*finished.file);
   }
   // Only the head of the order can wake the delivery.
@@ -167,8 +184,9 @@ OrderedHandOff::Delivery OrderedHandOff::DeliverReady(ChunkSink& sink, size_t mo
 
 bool OrderedHandOff::AllFound() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return walkDone_ && std::all_of(files_.begin(), files_.end(),
-                                  [](const std::unique_ptr<File>& file) { return file->done_; });
+  return walkDone_ &&
+         std::all_of(files_.begin(), files_.end(),
+                     [](const std::unique_ptr<File>& file) { return file->done_.load(); });
 }
 
 bool OrderedHandOff::DeliveryDue() const {
@@ -180,12 +198,18 @@ bool OrderedHandOff::DeliveryDue() const {
 void OrderedHandOff::Retire() {
   std::unique_ptr<File> file = std::move(files_.front());
   files_.pop_front();
+  HeadChanged();
   if (files_.size() <= walkerWakesAt_) walkerRoom_.notify_one();
   file->chunks_.clear();
   file->bytes_ = 0;
-  file->done_ = false;
+  file->done_.store(false, std::memory_order_relaxed);
   file->error_ = nullptr;
   spare_.push_back(std::move(file));
+}
+
+void OrderedHandOff::HeadChanged() {
+  // Before the new head's mark is read (by the caller, under the lock).
+  headPlace_.store(files_.empty() ? nextPlace_ : files_.front()->place_);
 }
 
 void OrderedHandOff::RetireQuietHeads() {

@@ -16,6 +16,7 @@
 // Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -47,10 +48,12 @@ class OrderedHandOff {
    private:
     friend class OrderedHandOff;
     std::string path_;
+    uint64_t place_ = 0;           // in the walk's order, counted from 0
     std::deque<HitChunk> chunks_;  // published, not yet delivered
     size_t bytes_ = 0;             // of chunks_
-    bool done_ = false;            // scanned to its end (or to an error)
-    std::exception_ptr error_;     // what ended its scan, if anything did
+    // Scanned to its end (or to an error): set with or without the lock.
+    std::atomic<bool> done_{false};
+    std::exception_ptr error_;  // what ended its scan, if anything did; written before done_
   };
 
   // A file scanned, to its end or to `error`.
@@ -95,7 +98,8 @@ class OrderedHandOff {
   bool Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
                std::vector<Finished>* earlier = nullptr);
   // A worker: the files are scanned, each to its end or to its error, which
-  // the delivery throws after the file's hits.
+  // the delivery throws after the file's hits. Takes the lock only where one
+  // of them may be the head of the order.
   void Finish(std::span<const Finished> files);
 
   // The calling thread: hands every file's hits to `sink` in the walk's order
@@ -118,6 +122,7 @@ class OrderedHandOff {
   // deliver, so that the delivery is woken only for hits, errors and the end.
   void RetireQuietHeads();
   void Retire();  // the head
+  void HeadChanged();
   void WakeDeliveryIfDue();
   void WakeDelivery();
   // Under the lock: the delivery has something to do.
@@ -137,6 +142,12 @@ class OrderedHandOff {
   size_t walkerWakesAt_ = kWalkerNotWaiting;
   std::deque<std::unique_ptr<File>> files_;  // undelivered, in walk order
   std::vector<std::unique_ptr<File>> spare_;
+  uint64_t nextPlace_ = 0;
+  // The place of the head of the order, changed under the lock and read by a
+  // finish without it. A finish marks its files done and then reads this;
+  // whoever makes a file the head writes this and then reads its mark: one
+  // of the two sees the other, so a finished head is never missed.
+  std::atomic<uint64_t> headPlace_{0};
   bool delivering_ = false;  // the head's hits are being handed to the sink
   size_t bufferedBytes_ = 0;
   bool walkDone_ = false;
