@@ -21,6 +21,9 @@ struct OneByteOrCase {
   struct Splatted32 {
     __m256i byte, caseBit;
   };
+  struct Splatted64 {
+    __m512i byte, caseBit;
+  };
 
   static Splatted16 Splat(Sse2, const FilterByte& position) {
     return {_mm_set1_epi8(static_cast<char>(position.byte)),
@@ -39,6 +42,15 @@ struct OneByteOrCase {
   KORVANE_AVX2 static __m256i Match(const Splatted32& position, __m256i v) {
     return _mm256_cmpeq_epi8(_mm256_or_si256(v, position.caseBit), position.byte);
   }
+
+  KORVANE_AVX512 static Splatted64 Splat(Avx512, const FilterByte& position) {
+    return {_mm512_set1_epi8(static_cast<char>(position.byte)),
+            _mm512_set1_epi8(static_cast<char>(position.caseBit))};
+  }
+
+  KORVANE_AVX512 static __mmask64 Match(const Splatted64& position, __m512i v, __mmask64 within) {
+    return _mm512_mask_cmpeq_epi8_mask(within, _mm512_or_si512(v, position.caseBit), position.byte);
+  }
 #endif
 };
 
@@ -51,6 +63,9 @@ struct UpToFourBytes {
   };
   struct Set32 {
     __m256i bytes[CandidateFinder::kMaxSetSize];
+  };
+  struct Set64 {
+    __m512i bytes[CandidateFinder::kMaxSetSize];
   };
 
   static Set16 Splat(Sse2, const FilterByte& position) {
@@ -79,6 +94,22 @@ struct UpToFourBytes {
     return _mm256_or_si256(
         _mm256_or_si256(_mm256_cmpeq_epi8(v, set.bytes[0]), _mm256_cmpeq_epi8(v, set.bytes[1])),
         _mm256_or_si256(_mm256_cmpeq_epi8(v, set.bytes[2]), _mm256_cmpeq_epi8(v, set.bytes[3])));
+  }
+
+  KORVANE_AVX512 static Set64 Splat(Avx512, const FilterByte& position) {
+    Set64 set;
+    for (size_t i = 0; i < CandidateFinder::kMaxSetSize; ++i) {
+      set.bytes[i] = _mm512_set1_epi8(static_cast<char>(position.bytes[i]));
+    }
+    return set;
+  }
+
+  // The four compares do not wait on each other.
+  KORVANE_AVX512 static __mmask64 Match(const Set64& set, __m512i v, __mmask64 within) {
+    const __mmask64 in =
+        (_mm512_cmpeq_epi8_mask(v, set.bytes[0]) | _mm512_cmpeq_epi8_mask(v, set.bytes[1])) |
+        (_mm512_cmpeq_epi8_mask(v, set.bytes[2]) | _mm512_cmpeq_epi8_mask(v, set.bytes[3]));
+    return within & in;
   }
 #endif
 };
