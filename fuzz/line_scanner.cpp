@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = input.Byte();
   const bool caseSensitive = flags & 1;
   const bool shiftJis = flags & 2;
-  const auto level = static_cast<korvane::SimdLevel>((flags >> 2) % 3);
+  const auto level = static_cast<korvane::SimdLevel>((flags >> 2) % 4);
   const bool failingRead = flags & 0x20;
   const bool replanEveryBlock = flags & 0x40;
   const size_t blockSize = kBlockSizes[input.Byte() % std::size(kBlockSizes)];

@@ -66,14 +66,20 @@ uint64_t SearchBlocks(const Matcher& matcher, AdaptiveFilter& filter, const std:
 
 const std::string kFile = "\x83\x74\x83\x40\x83\x43\x83\x8b";  // ファイル
 
+const std::string kPackage = "\x83\x70\x83\x62\x83\x50\x81\x5b\x83\x57";  // パッケージ
+
 // The guess of ordinary text takes every byte from 0x80 up for rare, and so
 // tests the katakana lead byte 0x83, which stands at almost every other byte
 // of this text; counted, the text gives a plan that lets far fewer through.
+// Case-blind, the second bytes of ファイル can only be @, C and T or t, and
+// the guess takes @ for rare as well: there パッケージ is searched, whose
+// first second bytes, P or p and B or b, the guess takes for common letters.
 TEST(AdaptiveFilter, TheFirstPlanFitsTheTextCounted) {
   const std::string japanese = Prose(true, 1 << 20, 1);
   for (bool caseSensitive : {true, false}) {
     SCOPED_TRACE(caseSensitive ? "case-sensitive" : "case-blind");
-    const Matcher matcher(kFile, caseSensitive, test::CodePage932().engine);
+    const Matcher matcher(caseSensitive ? kFile : kPackage, caseSensitive,
+                          test::CodePage932().engine);
     AdaptiveFilter fitted(matcher);
     const uint64_t fittedInVain = SearchBlocks(matcher, fitted, japanese);
     // The default plan throughout, for comparison.

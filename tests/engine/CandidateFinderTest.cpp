@@ -11,15 +11,13 @@
 namespace korvane {
 namespace {
 
-// The first place at or after `from` where every byte may fold into the
-// needle's, found one place at a time.
-size_t FirstPlace(const CaseFolding& folding, const std::string& haystack,
-                  const std::string& needle, size_t from) {
-  for (size_t at = from; at + needle.size() <= haystack.size(); ++at) {
+// The first place at or after `from` where every byte is in the set of its
+// offset (see FoldSources.h), found one place at a time.
+size_t FirstPlace(const std::vector<ByteSet>& sources, const std::string& haystack, size_t from) {
+  for (size_t at = from; at + sources.size() <= haystack.size(); ++at) {
     bool all = true;
-    for (size_t i = 0; i < needle.size() && all; ++i) {
-      all = folding.CanBecome(static_cast<unsigned char>(haystack[at + i]),
-                              static_cast<unsigned char>(needle[i]));
+    for (size_t i = 0; i < sources.size() && all; ++i) {
+      all = sources[i][static_cast<unsigned char>(haystack[at + i])];
     }
     if (all) return at;
   }
@@ -30,7 +28,8 @@ size_t FirstPlace(const CaseFolding& folding, const std::string& haystack,
 // 932 (fullwidth and Cyrillic letters, whose second bytes are ASCII letters),
 // at every distance from the ends of the buffer, at every loop version. The
 // needles include one whose bytes all have more sources than the vector loops
-// compare, and, with A-Z folding, one holding A, which no folding makes.
+// compare, and, with A-Z folding, one holding A, which no folding makes. The
+// finder's sets are those of FoldSources.
 TEST(CandidateFinder, FindsThePlacesWhereEveryByteMayFoldIntoTheNeedle) {
   std::mt19937 random(4);
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
@@ -49,10 +48,11 @@ TEST(CandidateFinder, FindsThePlacesWhereEveryByteMayFoldIntoTheNeedle) {
         needle = folding->engine.Fold(needle);
       }
       const CandidateFinder finder(needle, folding->engine);
+      ASSERT_EQ(finder.Sources(), FoldSources(needle, folding->engine));
       test::ForEachSimdLevel([&](SimdLevel) {
         for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(30)) {
           ASSERT_EQ(finder.Find(haystack.data(), haystack.size(), from),
-                    FirstPlace(folding->engine, haystack, needle, from))
+                    FirstPlace(finder.Sources(), haystack, from))
               << folding->name << ", round " << round << ", from " << from;
         }
       });
@@ -70,10 +70,9 @@ TEST(CandidateFinder, EveryPlanFindsTheSamePlacesAndTalliesThoseLetThroughInVain
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
   const std::string alphabet = "aAtT@C \x83\x74\x40\x43\x8b\x82\x84\x52\x6a\x81\x8f\xea";
   const test::Folding& folding = test::CodePage932();
-  auto mayBecome = [&](const std::string& haystack, size_t at, const std::string& needle,
-                       size_t offset) {
-    return folding.engine.CanBecome(static_cast<unsigned char>(haystack[at + offset]),
-                                    static_cast<unsigned char>(needle[offset]));
+  auto mayStand = [](const CandidateFinder& finder, const std::string& haystack, size_t at,
+                     size_t offset) {
+    return finder.Sources()[offset][static_cast<unsigned char>(haystack[at + offset])];
   };
   for (int round = 0; round < 120; ++round) {
     std::string haystack(pick(300), ' ');
@@ -88,7 +87,7 @@ TEST(CandidateFinder, EveryPlanFindsTheSamePlacesAndTalliesThoseLetThroughInVain
         for (size_t from = 0; from <= haystack.size() + 1; from += 1 + pick(50)) {
           FilterTally tally;
           const size_t found = finder.Find(plan, haystack.data(), haystack.size(), from, tally);
-          ASSERT_EQ(found, FirstPlace(folding.engine, haystack, needle, from))
+          ASSERT_EQ(found, FirstPlace(finder.Sources(), haystack, from))
               << "round " << round << ", plan " << plan.first << " " << plan.second;
           uint64_t inVain = 0;
           const size_t end = found != CandidateFinder::npos ? found
@@ -96,8 +95,8 @@ TEST(CandidateFinder, EveryPlanFindsTheSamePlacesAndTalliesThoseLetThroughInVain
                                  ? haystack.size() - needle.size() + 1
                                  : 0;
           for (size_t at = from; at < end; ++at) {
-            inVain += mayBecome(haystack, at, needle, plan.first) &&
-                      mayBecome(haystack, at, needle, plan.second);
+            inVain += mayStand(finder, haystack, at, plan.first) &&
+                      mayStand(finder, haystack, at, plan.second);
           }
           ASSERT_EQ(tally.candidates, inVain)
               << "round " << round << ", plan " << plan.first << " " << plan.second;

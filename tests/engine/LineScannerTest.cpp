@@ -341,6 +341,32 @@ TEST(LineScannerDifferential, CrLfTextMatchesTheReferenceAtEveryLoopVersion) {
   }
 }
 
+// A lone CR and a Ctrl-Z at every distance from the start of a text with CR
+// LF line ends and of one without, so that each loop's rounds, its last
+// round and its handing over to the narrower loop all meet one. A lone CR
+// between a and b that stayed would hide a row; a Ctrl-Z ends the rows.
+TEST(LineScannerDifferential, ATextModeStopAtEveryDistanceFromTheStart) {
+  for (const char* lineEnd : {"\r\n", "\n"}) {
+    std::string text;
+    while (text.size() < 300) text += std::string("xa ab b") + lineEnd;
+    for (const char* stop : {"\r", "\x1a"}) {
+      for (size_t at = 0; at <= text.size(); ++at) {
+        const std::string bytes = text.substr(0, at) + stop + text.substr(at);
+        const auto expected = ReferenceScan("f", bytes, "ab", true, AsciiReference());
+        ScannerConfigurations()
+            .Blocks({LineScanner::kDefaultBlockSize})
+            .WholeReads()
+            .ForEach([&](const ScannerConfiguration& config) {
+              ASSERT_EQ(config.Scan(bytes, "ab", true), expected)
+                  << "stop " << static_cast<int>(stop[0]) << " at " << at << ", line end "
+                  << (lineEnd[0] == '\r' ? "CR LF" : "LF");
+            });
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 // Numbers after CR LF lines of every length around the cuts, and hits at the
 // end of such lines, where a kept CR decides whether the LF still fits.
 TEST(LineScannerDifferential, NumbersAfterCrLfLinesOfEveryLengthNearTheCut) {

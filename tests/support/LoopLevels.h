@@ -19,6 +19,8 @@ inline const char* Name(SimdLevel level) {
       return "SSE2";
     case SimdLevel::kAvx2:
       return "AVX2";
+    case SimdLevel::kAvx512:
+      return "AVX-512";
   }
   return "?";
 }
@@ -28,7 +30,8 @@ inline const char* Name(SimdLevel level) {
 inline std::vector<SimdLevel> SimdLevels() {
   std::vector<SimdLevel> levels;
   std::string ran, lacking;
-  for (SimdLevel level : {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2}) {
+  for (SimdLevel level :
+       {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
     if (level <= SupportedSimdLevel()) {
       levels.push_back(level);
       ran += std::string(" ") + Name(level);

@@ -10,30 +10,52 @@ namespace {
 
 using FilterByte = CandidateFinder::FilterByte;
 
-// A byte passes at an offset of the folded needle when it may lower-case into
-// the needle's byte there.
-struct FoldTest {
-  const std::string& needle;
-  const CaseFolding& folding;
-  const FilterByte& first;
-  const FilterByte& second;
-  mutable size_t verified = 0;  // candidates checked
+// The vector test of a position whose set is one byte, or a byte and the one
+// with bit 0x20 more (an ASCII letter in either case): the byte with that bit
+// set is compared, as SubstringFinder does.
+struct OneByteOrCase {
+#if defined(KORVANE_X86_SIMD)
+  struct Splatted16 {
+    __m128i byte, caseBit;
+  };
+  struct Splatted32 {
+    __m256i byte, caseBit;
+  };
+  struct Splatted64 {
+    __m512i byte, caseBit;
+  };
 
-  bool Accepts(const FilterByte& position, unsigned char byte) const {
-    return folding.CanBecome(byte, static_cast<unsigned char>(needle[position.offset]));
+  static Splatted16 Splat(Sse2, const FilterByte& position) {
+    return {_mm_set1_epi8(static_cast<char>(position.byte)),
+            _mm_set1_epi8(static_cast<char>(position.caseBit))};
   }
 
-  bool Verify(const char* candidate) const {
-    ++verified;
-    for (size_t i = 0; i < needle.size(); ++i) {
-      if (!folding.CanBecome(static_cast<unsigned char>(candidate[i]),
-                             static_cast<unsigned char>(needle[i]))) {
-        return false;
-      }
-    }
-    return true;
+  static __m128i Match(const Splatted16& position, __m128i v) {
+    return _mm_cmpeq_epi8(_mm_or_si128(v, position.caseBit), position.byte);
   }
 
+  KORVANE_AVX2 static Splatted32 Splat(Avx2, const FilterByte& position) {
+    return {_mm256_set1_epi8(static_cast<char>(position.byte)),
+            _mm256_set1_epi8(static_cast<char>(position.caseBit))};
+  }
+
+  KORVANE_AVX2 static __m256i Match(const Splatted32& position, __m256i v) {
+    return _mm256_cmpeq_epi8(_mm256_or_si256(v, position.caseBit), position.byte);
+  }
+
+  KORVANE_AVX512 static Splatted64 Splat(Avx512, const FilterByte& position) {
+    return {_mm512_set1_epi8(static_cast<char>(position.byte)),
+            _mm512_set1_epi8(static_cast<char>(position.caseBit))};
+  }
+
+  KORVANE_AVX512 static __mmask64 Match(const Splatted64& position, __m512i v, __mmask64 within) {
+    return _mm512_mask_cmpeq_epi8_mask(within, _mm512_or_si512(v, position.caseBit), position.byte);
+  }
+#endif
+};
+
+// The vector test of a position with up to kMaxSetSize bytes, each compared.
+struct UpToFourBytes {
 #if defined(KORVANE_X86_SIMD)
   // A position's byte set, each byte in every lane.
   struct Set16 {
@@ -41,6 +63,9 @@ struct FoldTest {
   };
   struct Set32 {
     __m256i bytes[CandidateFinder::kMaxSetSize];
+  };
+  struct Set64 {
+    __m512i bytes[CandidateFinder::kMaxSetSize];
   };
 
   static Set16 Splat(Sse2, const FilterByte& position) {
@@ -70,19 +95,79 @@ struct FoldTest {
         _mm256_or_si256(_mm256_cmpeq_epi8(v, set.bytes[0]), _mm256_cmpeq_epi8(v, set.bytes[1])),
         _mm256_or_si256(_mm256_cmpeq_epi8(v, set.bytes[2]), _mm256_cmpeq_epi8(v, set.bytes[3])));
   }
+
+  KORVANE_AVX512 static Set64 Splat(Avx512, const FilterByte& position) {
+    Set64 set;
+    for (size_t i = 0; i < CandidateFinder::kMaxSetSize; ++i) {
+      set.bytes[i] = _mm512_set1_epi8(static_cast<char>(position.bytes[i]));
+    }
+    return set;
+  }
+
+  // The four compares do not wait on each other.
+  KORVANE_AVX512 static __mmask64 Match(const Set64& set, __m512i v, __mmask64 within) {
+    const __mmask64 in =
+        (_mm512_cmpeq_epi8_mask(v, set.bytes[0]) | _mm512_cmpeq_epi8_mask(v, set.bytes[1])) |
+        (_mm512_cmpeq_epi8_mask(v, set.bytes[2]) | _mm512_cmpeq_epi8_mask(v, set.bytes[3]));
+    return within & in;
+  }
 #endif
 };
+
+// A byte passes at an offset of the folded needle when it is in the offset's
+// set (see FoldSources.h); `Sets` gives the vector loops' test of the two
+// filter positions.
+template <typename Sets>
+struct FoldTest : Sets {
+  const std::vector<ByteSet>& sources;
+  const FilterByte& first;
+  const FilterByte& second;
+  mutable size_t verified = 0;  // candidates checked
+
+  FoldTest(const std::vector<ByteSet>& sources, const FilterByte& first, const FilterByte& second)
+      : sources(sources), first(first), second(second) {}
+
+  bool Accepts(const FilterByte& position, unsigned char byte) const {
+    return sources[position.offset][byte];
+  }
+
+  bool Verify(const char* candidate) const {
+    ++verified;
+    for (size_t i = 0; i < sources.size(); ++i) {
+      if (!sources[i][static_cast<unsigned char>(candidate[i])]) return false;
+    }
+    return true;
+  }
+};
+
+template <typename Sets>
+size_t FindFolded(bool vectorFilter, const std::vector<ByteSet>& sources, const FilterByte& first,
+                  const FilterByte& second, const char* haystack, size_t from, size_t lastCandidate,
+                  FilterTally& tally) {
+  const FoldTest<Sets> test(sources, first, second);
+  static_assert(CandidateFinder::npos == filter::kNone);
+  // A plan may name a position that the vector loops cannot test only when
+  // none can be tested.
+  const size_t found = vectorFilter
+                           ? filter::FindVerified(test, haystack, from, lastCandidate)
+                           : filter::FindVerified(Portable{}, test, haystack, from, lastCandidate);
+  tally.candidates += test.verified - (found != CandidateFinder::npos ? 1 : 0);
+  return found;
+}
 
 }  // namespace
 
 CandidateFinder::CandidateFinder(std::string foldedNeedle, const CaseFolding& folding)
-    : needle_(std::move(foldedNeedle)), folding_(folding) {
+    : needle_(std::move(foldedNeedle)), sources_(FoldSources(needle_, folding)) {
   // The two positions whose byte sets are the rarest in ordinary text, among
   // those small enough for the vector loops.
   std::vector<std::pair<double, size_t>> ranked;  // (share in text, offset)
   for (size_t i = 0; i < needle_.size(); ++i) {
-    std::vector<unsigned char> set = folding_.BytesBecoming(static_cast<unsigned char>(needle_[i]));
-    // A byte that no lower-casing makes: the needle is never found.
+    std::vector<unsigned char> set;
+    for (int b = 0; b < 256; ++b) {
+      if (sources_[i][b]) set.push_back(static_cast<unsigned char>(b));
+    }
+    // No text lower-cases to the needle's byte here: the needle is never found.
     if (set.empty()) {
       impossible_ = true;
       positions_.clear();
@@ -92,6 +177,10 @@ CandidateFinder::CandidateFinder(std::string foldedNeedle, const CaseFolding& fo
     FilterByte filter;
     filter.offset = i;
     for (size_t k = 0; k < kMaxSetSize; ++k) filter.bytes[k] = set[k < set.size() ? k : 0];
+    filter.byte = set.back();
+    filter.caseBit = static_cast<unsigned char>(set.size() == 2 ? set[0] ^ set[1] : 0);
+    filter.oneByteOrCase =
+        set.size() == 1 || (set.size() == 2 && filter.caseBit == 0x20 && (set[1] & 0x20) != 0);
     filters_.push_back(filter);
     if (set.size() > kMaxSetSize) set.clear();
     if (!set.empty()) {
@@ -113,15 +202,14 @@ size_t CandidateFinder::Find(const FilterPlan& plan, const char* haystack, size_
   const size_t size = needle_.size();
   if (impossible_ || size > length || from > length - size) return npos;
   const size_t lastCandidate = length - size;
-  const FoldTest test{needle_, folding_, filters_[plan.first], filters_[plan.second]};
-  static_assert(npos == filter::kNone);
-  // A plan may name a position that the vector loops cannot test only when
-  // none can be tested.
-  const size_t found = vectorFilter_
-                           ? filter::FindVerified(test, haystack, from, lastCandidate)
-                           : filter::FindVerified(Portable{}, test, haystack, from, lastCandidate);
-  tally.candidates += test.verified - (found != npos ? 1 : 0);
-  return found;
+  const FilterByte& first = filters_[plan.first];
+  const FilterByte& second = filters_[plan.second];
+  // In Japanese text the two positions are nearly always single bytes.
+  return first.oneByteOrCase && second.oneByteOrCase
+             ? FindFolded<OneByteOrCase>(vectorFilter_, sources_, first, second, haystack, from,
+                                         lastCandidate, tally)
+             : FindFolded<UpToFourBytes>(vectorFilter_, sources_, first, second, haystack, from,
+                                         lastCandidate, tally);
 }
 
 }  // namespace korvane

@@ -82,6 +82,19 @@ struct ByteTest {
   KORVANE_AVX2 static __m256i Match(const Splatted32& position, __m256i v) {
     return _mm256_cmpeq_epi8(_mm256_or_si256(v, position.caseBit), position.byte);
   }
+
+  struct Splatted64 {
+    __m512i byte, caseBit;
+  };
+
+  KORVANE_AVX512 static Splatted64 Splat(Avx512, const FilterByte& position) {
+    return {_mm512_set1_epi8(static_cast<char>(position.byte)),
+            _mm512_set1_epi8(static_cast<char>(position.caseBit))};
+  }
+
+  KORVANE_AVX512 static __mmask64 Match(const Splatted64& position, __m512i v, __mmask64 within) {
+    return _mm512_mask_cmpeq_epi8_mask(within, _mm512_or_si512(v, position.caseBit), position.byte);
+  }
 #endif
 };
 

@@ -7,10 +7,14 @@
 //                              into the needle); they may be the same one
 //   test.Accepts(position, byte)           the byte may stand there
 //   test.Verify(candidate)                 the needle may stand at `candidate`
-//   Test::Splat(Sse2{} / Avx2{}, position) the constants of a position's test,
+//   Test::Splat(Sse2{} / Avx2{} / Avx512{}, position)
+//                                          the constants of a position's test,
 //                                          made once per search
 //   Test::Match(constants, bytes)          the test of 16 or 32 loaded bytes:
 //                                          0xFF where a byte is accepted
+//   Test::Match(constants, bytes, within)  the test of 64 loaded bytes: the
+//                                          bits of mask `within` whose bytes
+//                                          are accepted
 //
 // Verify must include the two positions' tests: the vector rounds only narrow
 // the places down.
@@ -103,6 +107,46 @@ KORVANE_AVX2 size_t FindVerified(Avx2, const Test& test, const char* haystack, s
     position += 64;
   }
   return FindVerified(Sse2{}, test, haystack, position, lastCandidate);
+}
+
+// From `position` on, the first round of 64 candidates where some pass both
+// positions' tests: moves `position` there and returns the round's mask, or
+// returns 0 with `position` where less than a round is left. A loop of its
+// own: the verification's calls would make the compiler keep the constants
+// in memory rather than in registers.
+template <typename Test, typename Constants>
+KORVANE_AVX512 __attribute__((noinline)) uint64_t NextMarkedRound(
+    const Constants& first, const Constants& second, const char* firstBytes,
+    const char* secondBytes, size_t& position, size_t lastCandidate) {
+  const Constants a = first, b = second;
+  size_t at = position;
+  uint64_t mask = 0;
+  while (at <= lastCandidate && lastCandidate - at >= 63) {
+    mask = Test::Match(b, _mm512_loadu_si512(secondBytes + at),
+                       Test::Match(a, _mm512_loadu_si512(firstBytes + at), ~__mmask64{0}));
+    if (mask != 0) break;
+    at += 64;
+  }
+  position = at;
+  return mask;
+}
+
+template <typename Test>
+KORVANE_AVX512 size_t FindVerified(Avx512, const Test& test, const char* haystack, size_t position,
+                                   size_t lastCandidate) {
+  const auto first = Test::Splat(Avx512{}, test.first);
+  const auto second = Test::Splat(Avx512{}, test.second);
+  const char* const firstBytes = haystack + test.first.offset;
+  const char* const secondBytes = haystack + test.second.offset;
+  for (;;) {
+    const uint64_t mask =
+        NextMarkedRound<Test>(first, second, firstBytes, secondBytes, position, lastCandidate);
+    if (mask == 0) break;
+    const size_t found = FirstVerified(test, haystack, position, mask);
+    if (found != kNone) return found;
+    position += 64;
+  }
+  return FindVerified(Avx2{}, test, haystack, position, lastCandidate);
 }
 #endif
 

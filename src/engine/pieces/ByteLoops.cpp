@@ -69,6 +69,33 @@ KORVANE_AVX2 const char* CountLineFeedsOfChunks(Avx2, const char* p, const char*
   lineFeeds += _mm_cvtsi128_si64(half) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half));
   return p;
 }
+
+KORVANE_AVX512 const char* CountLineFeedsOfChunks(Avx512, const char* p, const char* end,
+                                                  int64_t& lineFeeds) {
+  const __m512i lf = _mm512_set1_epi8('\n');
+  const __m512i one = _mm512_set1_epi8(1);
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i sums = zero;  // eight 64-bit sums
+  while (static_cast<size_t>(end - p) >= kChunk) {
+    // Per-lane counts in two chains, at most kChunk / 128 = 4 each: a compare
+    // gives the mask of the line feeds, and the lanes it marks count one up.
+    __m512i even = zero, odd = zero;
+    for (size_t i = 0; i < kChunk; i += 128) {
+      const __mmask64 a = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + i), lf);
+      const __mmask64 b = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + i + 64), lf);
+      even = _mm512_mask_add_epi8(even, a, even, one);
+      odd = _mm512_mask_add_epi8(odd, b, odd, one);
+    }
+    const __m512i lanes = _mm512_add_epi8(even, odd);
+    if (_mm512_test_epi64_mask(lanes, lanes) == 0) break;
+    sums = _mm512_add_epi64(sums, _mm512_sad_epu8(lanes, zero));
+    p += kChunk;
+  }
+  int64_t parts[8];
+  _mm512_storeu_si512(parts, sums);
+  for (int64_t part : parts) lineFeeds += part;
+  return p;
+}
 #endif
 
 // ---------------------------------------------------------------------------
@@ -118,6 +145,25 @@ KORVANE_AVX2 size_t CountByte(Avx2, const char* text, size_t length, char byte) 
              static_cast<size_t>(_mm_extract_epi16(half, 4));
   }
   return count + CountByte(Sse2{}, text + i, length - i, byte);
+}
+
+// Between the rows of a common word the ranges are short: the bytes after the
+// last whole round are loaded under a mask, with no byte-by-byte loop.
+KORVANE_AVX512 size_t CountByte(Avx512, const char* text, size_t length, char byte) {
+  const __m512i wanted = _mm512_set1_epi8(byte);
+  size_t count = 0;
+  size_t i = 0;
+  for (; length - i >= 64; i += 64) {
+    count += static_cast<size_t>(
+        __builtin_popcountll(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(text + i), wanted)));
+  }
+  if (i < length) {
+    const __mmask64 rest = (uint64_t{1} << (length - i)) - 1;
+    const __m512i bytes = _mm512_maskz_loadu_epi8(rest, text + i);
+    count +=
+        static_cast<size_t>(__builtin_popcountll(_mm512_mask_cmpeq_epi8_mask(rest, bytes, wanted)));
+  }
+  return count;
 }
 #endif
 

@@ -1,6 +1,6 @@
 // The byte loops under the piece logic: counting and finding one byte value in
-// a range, each in a portable, an SSE2 and an AVX2 version, the version picked
-// by SimdLevel.
+// a range, each in a portable, an SSE2 and an AVX2 version (the counts also in
+// an AVX-512 one), the version picked by SimdLevel.
 #pragma once
 
 #include <cstddef>

@@ -77,6 +77,38 @@ KORVANE_AVX2 size_t FindTextModeStop(Avx2, const char* bytes, size_t from, size_
   }
   return FindTextModeStop<kKeep>(Sse2{}, bytes, i, length);
 }
+
+// The stops among the 64 bytes at `at` as a mask, bit i for byte i.
+template <bool kKeep>
+KORVANE_AVX512 inline uint64_t TextModeStops64(const char* at, __m512i cr, __m512i lf,
+                                               __m512i ctrlZ) {
+  const __m512i v = _mm512_loadu_si512(at);
+  __mmask64 goes = _mm512_cmpeq_epi8_mask(v, cr);
+  if constexpr (kKeep) goes = _mm512_mask_cmpneq_epi8_mask(goes, _mm512_loadu_si512(at + 1), lf);
+  return goes | _mm512_cmpeq_epi8_mask(v, ctrlZ);
+}
+
+// Every byte of the text goes through here before it is searched: two rounds
+// of 64 bytes share one test, as most rounds find nothing.
+template <bool kKeep>
+KORVANE_AVX512 size_t FindTextModeStop(Avx512, const char* bytes, size_t from, size_t length) {
+  const __m512i cr = _mm512_set1_epi8('\r');
+  const __m512i lf = _mm512_set1_epi8('\n');
+  const __m512i ctrlZ = _mm512_set1_epi8(kCtrlZ);
+  size_t i = from;
+  while (length - i >= 128 + kKeep) {
+    const uint64_t low = TextModeStops64<kKeep>(bytes + i, cr, lf, ctrlZ);
+    const uint64_t high = TextModeStops64<kKeep>(bytes + i + 64, cr, lf, ctrlZ);
+    if ((low | high) != 0) return i + (low != 0 ? LowestSetBit(low) : 64 + LowestSetBit(high));
+    i += 128;
+  }
+  if (length - i >= 64 + kKeep) {
+    const uint64_t mask = TextModeStops64<kKeep>(bytes + i, cr, lf, ctrlZ);
+    if (mask != 0) return i + LowestSetBit(mask);
+    i += 64;
+  }
+  return FindTextModeStop<kKeep>(Sse2{}, bytes, i, length);
+}
 #endif
 
 template <bool kKeep>
@@ -184,7 +216,7 @@ size_t ApplyTextModeTo(char* bytes, size_t length, bool& endOfText) {
     // they hold.
     ++in;
 #if defined(KORVANE_X86_SIMD)
-    if (ActiveSimdLevel() == SimdLevel::kAvx2) DropCrsAvx2<kKeep>(bytes, in, out, length);
+    if (ActiveSimdLevel() >= SimdLevel::kAvx2) DropCrsAvx2<kKeep>(bytes, in, out, length);
 #endif
     const size_t next = FindStop<kKeep>(bytes, in, length);
     std::memmove(bytes + out, bytes + in, next - in);

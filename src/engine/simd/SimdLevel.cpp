@@ -7,10 +7,12 @@ namespace {
 
 SimdLevel DetectSimdLevel() {
 #if defined(KORVANE_X86_SIMD)
-  // Also checks that the system saves the AVX registers.
+  // Also checks that the system saves the AVX and AVX-512 registers.
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") ? SimdLevel::kAvx2
-                                                                            : SimdLevel::kSse2;
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("popcnt")) return SimdLevel::kSse2;
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+             ? SimdLevel::kAvx512
+             : SimdLevel::kAvx2;
 #else
   return SimdLevel::kPortable;
 #endif
