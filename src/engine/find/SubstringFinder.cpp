@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/find/ByteOrCaseLanes.h"
 #include "engine/find/TwoPositionFilter.h"
 
 namespace korvane {
@@ -33,7 +34,7 @@ using FilterByte = SubstringFinder::FilterByte;
 
 // A byte passes at a filter position when it is the needle's byte there, in
 // either case for a letter when caseless.
-struct ByteTest {
+struct ByteTest : ByteOrCaseLanes<FilterByte> {
   const std::string& needle;
   bool caseless;
   const FilterByte& first;
@@ -55,47 +56,6 @@ struct ByteTest {
     }
     return true;
   }
-
-#if defined(KORVANE_X86_SIMD)
-  // A position's byte and case bit, each in every lane.
-  struct Splatted16 {
-    __m128i byte, caseBit;
-  };
-  struct Splatted32 {
-    __m256i byte, caseBit;
-  };
-
-  static Splatted16 Splat(Sse2, const FilterByte& position) {
-    return {_mm_set1_epi8(static_cast<char>(position.byte)),
-            _mm_set1_epi8(static_cast<char>(position.caseBit))};
-  }
-
-  static __m128i Match(const Splatted16& position, __m128i v) {
-    return _mm_cmpeq_epi8(_mm_or_si128(v, position.caseBit), position.byte);
-  }
-
-  KORVANE_AVX2 static Splatted32 Splat(Avx2, const FilterByte& position) {
-    return {_mm256_set1_epi8(static_cast<char>(position.byte)),
-            _mm256_set1_epi8(static_cast<char>(position.caseBit))};
-  }
-
-  KORVANE_AVX2 static __m256i Match(const Splatted32& position, __m256i v) {
-    return _mm256_cmpeq_epi8(_mm256_or_si256(v, position.caseBit), position.byte);
-  }
-
-  struct Splatted64 {
-    __m512i byte, caseBit;
-  };
-
-  KORVANE_AVX512 static Splatted64 Splat(Avx512, const FilterByte& position) {
-    return {_mm512_set1_epi8(static_cast<char>(position.byte)),
-            _mm512_set1_epi8(static_cast<char>(position.caseBit))};
-  }
-
-  KORVANE_AVX512 static __mmask64 Match(const Splatted64& position, __m512i v, __mmask64 within) {
-    return _mm512_mask_cmpeq_epi8_mask(within, _mm512_or_si512(v, position.caseBit), position.byte);
-  }
-#endif
 };
 
 }  // namespace
@@ -148,7 +108,7 @@ size_t SubstringFinder::Find(const FilterPlan& plan, const char* haystack, size_
   }
 
   static_assert(npos == filter::kNone);
-  const ByteTest test{needle_, caseless_, filters_[plan.first], filters_[plan.second]};
+  const ByteTest test{{}, needle_, caseless_, filters_[plan.first], filters_[plan.second]};
   const size_t found = filter::FindVerified(test, haystack, from, lastCandidate);
   tally.candidates += test.verified - (found != npos ? 1 : 0);
   return found;
