@@ -355,5 +355,27 @@ TEST(FilesInFlight, StaysAtTheThreadsWhileTheProcessorsAreBusy) {
   }
 }
 
+// Processors that wait for the files all along (a disk or a server that
+// takes milliseconds a call): the first measurement moves the files in
+// flight at once to those that keep the threads busy, here the most, and
+// not a step of the ladder at a time.
+std::chrono::nanoseconds NeverBusy() {
+  return std::chrono::nanoseconds(0);
+}
+
+TEST(FilesInFlight, LeapsToTheFilesThatKeepWaitingProcessorsBusy) {
+  StopRequest stop;
+  FilesInFlight inFlight(2, 64, false, stop, NeverBusy);
+  const unsigned start = inFlight.Limit();
+  ASSERT_EQ(start, 2u);
+  for (int file = 0; file < 400 && inFlight.Limit() == start; ++file) {
+    inFlight.Opened();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    inFlight.Finished(4096);
+  }
+  EXPECT_EQ(inFlight.Limit(), 64u);
+  EXPECT_NE(inFlight.TurnsNow(), nullptr);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -57,9 +57,17 @@ void FilesInFlight::KeepThreadsBusy() {
   // and gain nothing by more.
   if (busy <= threads_) {
     climb_->Keep(threads_, threads_);
-  } else {
-    climb_->Keep(1, busy);
+    return;
   }
+  // The first time the processors are seen waiting, the files that keep
+  // them busy are tried at once: a step at a time, a disk or a server that
+  // takes milliseconds a call reaches them only after the search of a few
+  // thousand files is over. The climb goes on from there, either way.
+  if (!leapt_) {
+    leapt_ = true;
+    climb_->Keep(std::min(busy, most_), busy);
+  }
+  climb_->Keep(1, busy);
 }
 
 }  // namespace korvane

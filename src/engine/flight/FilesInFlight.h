@@ -86,6 +86,7 @@ class FilesInFlight {
   std::optional<ThroughputClimb> climb_;  // none when the number is fixed
   std::optional<ScanTurns> turns_;
   unsigned open_ = 0;
+  bool leapt_ = false;  // to the files that keep the threads busy, once
 };
 
 }  // namespace korvane
