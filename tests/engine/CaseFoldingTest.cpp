@@ -55,52 +55,6 @@ TEST(CaseFolding, FoldPiecesRestartsCharactersAtEveryPiece) {
   EXPECT_EQ(out, std::string(1022, 'x') + "\x82\x60" + "\n\x82\x81");
 }
 
-// For every byte, the bytes that some character holding them folds into it
-// at the same offset, found the slow way: by folding every one- and two-byte
-// text.
-std::array<std::vector<unsigned char>, 256> SourcesByFolding(const CaseFolding& folding) {
-  std::array<std::array<bool, 256>, 256> found{};
-  for (int b = 0; b < 256; ++b) {
-    const std::string lower = folding.Fold(std::string(1, static_cast<char>(b)));
-    found[static_cast<unsigned char>(lower[0])][b] = true;
-    if (!folding.Characters().IsLeadByte(static_cast<unsigned char>(b))) continue;
-    for (int c = 0; c < 256; ++c) {
-      const std::string pair =
-          folding.Fold(std::string{static_cast<char>(b), static_cast<char>(c)});
-      found[static_cast<unsigned char>(pair[0])][b] = true;
-      found[static_cast<unsigned char>(pair[1])][c] = true;
-    }
-  }
-  std::array<std::vector<unsigned char>, 256> sources;
-  for (int folded = 0; folded < 256; ++folded) {
-    for (int b = 0; b < 256; ++b) {
-      if (found[folded][b]) sources[folded].push_back(static_cast<unsigned char>(b));
-    }
-  }
-  return sources;
-}
-
-TEST(CaseFolding, BytesBecomingAreExactlyThoseThatFoldIntoTheByte) {
-  const CaseFolding ascii = CaseFolding::AsciiLetters();
-  for (const CaseFolding* folding : {&ascii, &CodePage932Folding()}) {
-    const auto sources = SourcesByFolding(*folding);
-    for (int folded = 0; folded < 256; ++folded) {
-      const auto byte = static_cast<unsigned char>(folded);
-      EXPECT_EQ(folding->BytesBecoming(byte), sources[folded]) << folded;
-      for (int raw = 0; raw < 256; ++raw) {
-        const bool listed =
-            std::find(sources[folded].begin(), sources[folded].end(), raw) != sources[folded].end();
-        ASSERT_EQ(folding->CanBecome(static_cast<unsigned char>(raw), byte), listed)
-            << raw << " -> " << folded;
-      }
-    }
-  }
-  // In code page 932 an a is also the second byte of fullwidth Ｂ, whose lower
-  // case ｂ ends in 0x82: an a may stand where a folded text holds 0x82.
-  EXPECT_TRUE(CodePage932Folding().CanBecome('a', 0x82));
-  EXPECT_FALSE(ascii.CanBecome('a', 0x82));
-}
-
 TEST(CaseFolding, CodePage932TableFoldsLettersOfEveryScriptAsWholes) {
   const CaseFolding& folding = CodePage932Folding();
   EXPECT_FALSE(folding.IsAsciiLettersOnly());

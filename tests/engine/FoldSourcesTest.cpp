@@ -3,14 +3,61 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/codepage/CodePage932Folding.h"
 #include "support/Foldings.h"
 
 namespace korvane {
 namespace {
+
+// For every byte, the bytes that some character holding them folds into it
+// at the same offset, found the slow way: by folding every one- and two-byte
+// text.
+std::array<std::vector<unsigned char>, 256> SourcesByFolding(const CaseFolding& folding) {
+  std::array<std::array<bool, 256>, 256> found{};
+  for (int b = 0; b < 256; ++b) {
+    const std::string lower = folding.Fold(std::string(1, static_cast<char>(b)));
+    found[static_cast<unsigned char>(lower[0])][b] = true;
+    if (!folding.Characters().IsLeadByte(static_cast<unsigned char>(b))) continue;
+    for (int c = 0; c < 256; ++c) {
+      const std::string pair =
+          folding.Fold(std::string{static_cast<char>(b), static_cast<char>(c)});
+      found[static_cast<unsigned char>(pair[0])][b] = true;
+      found[static_cast<unsigned char>(pair[1])][c] = true;
+    }
+  }
+  std::array<std::vector<unsigned char>, 256> sources;
+  for (int folded = 0; folded < 256; ++folded) {
+    for (int b = 0; b < 256; ++b) {
+      if (found[folded][b]) sources[folded].push_back(static_cast<unsigned char>(b));
+    }
+  }
+  return sources;
+}
+
+// A one-character search text starts and ends at its one byte: the bytes that
+// may stand there are every byte that some character holding it folds into
+// that byte, at the same offset.
+TEST(FoldSources, OfOneByteAreEveryByteThatFoldsIntoIt) {
+  const CaseFolding ascii = CaseFolding::AsciiLetters();
+  for (const CaseFolding* folding : {&ascii, &CodePage932Folding()}) {
+    const auto sources = SourcesByFolding(*folding);
+    for (int folded = 0; folded < 256; ++folded) {
+      ByteSet expected;
+      for (unsigned char byte : sources[folded]) expected.set(byte);
+      EXPECT_EQ(FoldSources(std::string(1, static_cast<char>(folded)), *folding)[0], expected)
+          << folded;
+    }
+  }
+  // In code page 932 an a is also the second byte of fullwidth Ｂ, whose lower
+  // case ｂ ends in 0x82: an a may stand where a folded text holds 0x82.
+  EXPECT_TRUE(FoldSources("\x82", CodePage932Folding())[0]['a']);
+  EXPECT_FALSE(FoldSources("\x82", ascii)[0]['a']);
+}
 
 // Lines of whole characters: the letters of both cases that fold (as bytes
 // and as double-byte characters, from the reference's table), katakana and
@@ -96,9 +143,10 @@ TEST(FoldSources, TheNeighboursNarrowTheSetsOfJapaneseText) {
     for (unsigned char byte : c.bytes) expected.set(byte);
     EXPECT_EQ(FoldSources(c.needle, folding)[c.offset], expected) << c.name;
   }
+  const auto sources = SourcesByFolding(folding);
   for (const std::string& needle : {file, package}) {
     ByteSet any;
-    for (unsigned char byte : folding.BytesBecoming(0x83)) any.set(byte);
+    for (unsigned char byte : sources[0x83]) any.set(byte);
     EXPECT_EQ(FoldSources(needle, folding)[0], any);
   }
 }

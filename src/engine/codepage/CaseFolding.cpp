@@ -17,7 +17,6 @@ CaseFolding CaseFolding::AsciiLetters() {
     folding.single_[b] = static_cast<unsigned char>((b >= 'A' && b <= 'Z') ? b + 32 : b);
   }
   folding.asciiLettersOnly_ = true;
-  folding.FindSources();
   return folding;
 }
 
@@ -47,31 +46,6 @@ CaseFolding::CaseFolding(const CodePage& codePage, const std::array<unsigned cha
     const int expected = (b >= 'A' && b <= 'Z') ? b + 32 : b;
     asciiLettersOnly_ = single_[b] == expected;
   }
-  FindSources();
-}
-
-void CaseFolding::FindSources() {
-  auto sources = std::make_shared<std::array<std::bitset<256>, 256>>();
-  for (int b = 0; b < 256; ++b) (*sources)[single_[b]].set(b);
-  if (pairs_) {
-    // Every lead byte pairs with whatever byte follows it, so every code counts.
-    for (unsigned code = 0; code < pairs_->size(); ++code) {
-      if (!codePage_.IsLeadByte(code >> 8)) continue;
-      const uint16_t lower = (*pairs_)[code];
-      (*sources)[lower >> 8].set(code >> 8);
-      (*sources)[lower & 0xFF].set(code & 0xFF);
-    }
-  }
-  sources_ = std::move(sources);
-}
-
-std::vector<unsigned char> CaseFolding::BytesBecoming(unsigned char folded) const {
-  std::vector<unsigned char> bytes;
-  for (int b = 0; b < 256; ++b) {
-    if (CanBecome(static_cast<unsigned char>(b), folded))
-      bytes.push_back(static_cast<unsigned char>(b));
-  }
-  return bytes;
 }
 
 std::vector<CaseFolding::BytePair> CaseFolding::ChangedBytes() const {

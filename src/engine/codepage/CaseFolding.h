@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,13 +42,6 @@ class CaseFolding {
   // counted afresh from each piece's start, as when each piece is folded alone.
   void FoldPieces(const char* in, size_t length, char* out) const;
 
-  // True when some character holding `raw` lower-cases to one that holds
-  // `folded` at the same offset: a byte of unfolded text can only stand where
-  // a folded text holds `folded` when this is true.
-  bool CanBecome(unsigned char raw, unsigned char folded) const { return (*sources_)[folded][raw]; }
-  // The bytes for which CanBecome(byte, folded) holds, in increasing order.
-  std::vector<unsigned char> BytesBecoming(unsigned char folded) const;
-
   // The single bytes and the double-byte characters that change, in code
   // order: the folding as data.
   std::vector<BytePair> ChangedBytes() const;
@@ -59,15 +51,12 @@ class CaseFolding {
 
  private:
   CaseFolding() = default;
-  void FindSources();
 
   CodePage codePage_;
   std::array<unsigned char, 256> single_{};
   // Lower case of each double-byte character, indexed by its two bytes; empty
   // for code pages without double-byte characters.
   std::shared_ptr<const std::vector<uint16_t>> pairs_;
-  // For each folded byte, the bytes it can come from (see CanBecome).
-  std::shared_ptr<const std::array<std::bitset<256>, 256>> sources_;
   bool asciiLettersOnly_ = false;
 };
 
