@@ -5,7 +5,8 @@
 // Above the scanning threads it rises only where they wait on the file
 // system: given the processor time the search uses, each interval of the
 // climb caps it at the files that would keep the threads busy
-// (FilesThatKeepThreadsBusy). Where that is the threads themselves, the
+// (FilesThatKeepThreadsBusy), and the first interval that sees the
+// processors waiting moves it there at once. Where that is the threads themselves, the
 // processors are the limit and the number stays at the threads, neither up
 // nor down: a search from memory or a warm cache runs as many files as
 // threads and pays nothing for turns. However many files are in flight, no
