@@ -16,22 +16,23 @@ namespace {
 // Enough to make the locks of a hand-on rare next to the files' own calls,
 // few enough that the first workers start at once.
 constexpr size_t kMostFilesHandedOnAtOnce = 64;
-// A worker takes at most this share of the files waiting, and this many.
-constexpr size_t kSharesOfWaitingFiles = 2;
+// A worker takes at most this many files at once...
 constexpr size_t kMostFilesTakenAtOnce = 16;
-// A worker takes files for about this long at once: a take costs a lock or
-// two, a microsecond or so, which this makes a few percent at most. Where a
-// file takes longer (it waits on a disk or a server), one at a time, so that
-// no file waits behind a slow one on the same worker.
+// ...and files for about this long: a take costs a lock, a microsecond or
+// so, and where workers queue for it, a sleep and a wake-up, which this
+// makes a few percent at most. (Spreading a folder of small files over
+// every idle worker instead, a file or two each, made the takes and their
+// waits a third of a warm search's processor time.) Where a file takes
+// longer (it waits on a disk or a server), one at a time, so that no file
+// waits behind a slow one on the same worker.
 constexpr std::chrono::microseconds kTakeSlice(50);
 
-// How many files a worker takes when `waiting` wait for `limit` workers and
-// a file of its own took `perFile` of late.
-size_t FilesToTake(size_t waiting, unsigned limit, std::chrono::nanoseconds perFile) {
-  const size_t share = waiting / (kSharesOfWaitingFiles * limit);
+// How many files a worker takes when `waiting` wait and a file of its own
+// took `perFile` of late.
+size_t FilesToTake(size_t waiting, std::chrono::nanoseconds perFile) {
   const size_t fit =
       static_cast<size_t>(kTakeSlice / std::max(perFile, std::chrono::nanoseconds(1)));
-  return std::clamp<size_t>(std::min({share, fit, kMostFilesTakenAtOnce}), 1, waiting);
+  return std::clamp<size_t>(std::min(fit, kMostFilesTakenAtOnce), 1, waiting);
 }
 
 }  // namespace
@@ -219,7 +220,9 @@ void OrderedSearch::Enqueue(const std::string& path, WalkerBatch& batch,
   walkers->Share(inFlight_.TurnsNow());
   lock.unlock();
   File* const files[] = {file};
-  ScanAndFinish(*walkers, files);
+  if (!ScanAndFinish(*walkers, files)) return;
+  lock.lock();
+  CountFinished(*walkers, 1);
 }
 
 void OrderedSearch::HandOn(WalkerBatch& batch) {
@@ -251,17 +254,18 @@ void OrderedSearch::Work() {
   std::vector<File*> taken;
   // Until measured, a file counts as slow.
   std::chrono::nanoseconds perFile = kTakeSlice;
+  // Scanned, and still counted in flight: the count goes with the next take,
+  // so that a worker takes the search's lock once a batch, not twice.
+  size_t uncounted = 0;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      if (uncounted > 0) CountFinished(scanning, std::exchange(uncounted, 0));
       ++idleWorkers_;
       jobReady_.wait(lock, [&] { return MayTakeJob(); });
       --idleWorkers_;
       if (Stopping() || jobs_.empty()) return;
-      // A share of what waits, so that the files behind stay for the other
-      // workers; one at a time where few wait.
-      const auto take =
-          static_cast<std::ptrdiff_t>(FilesToTake(jobs_.size(), inFlight_.Limit(), perFile));
+      const auto take = static_cast<std::ptrdiff_t>(FilesToTake(jobs_.size(), perFile));
       taken.assign(jobs_.begin(), jobs_.begin() + take);
       jobs_.erase(jobs_.begin(), jobs_.begin() + take);
       inFlight_.Opened();
@@ -269,6 +273,7 @@ void OrderedSearch::Work() {
     }
     const Clock::time_point start = Clock::now();
     if (!ScanAndFinish(scanning, taken)) return;
+    uncounted = taken.size();
     const auto took = (Clock::now() - start) / static_cast<long>(taken.size());
     perFile = (perFile + std::chrono::duration_cast<std::chrono::nanoseconds>(took)) / 2;
   }
@@ -287,17 +292,17 @@ bool OrderedSearch::ScanAndFinish(Scanning& scanning, std::span<File* const> fil
     if (Stopping()) return false;
     unreported.push_back({file, error});
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (inFlight_.Finished(scanning.TakeBytesRead(), files.size())) {
-      jobReady_.notify_all();
-      StartWorkersAsNeeded();
-    }
-    oneAtATime_.store(inFlight_.Limit() == 1, std::memory_order_relaxed);
-  }
   handOff_.Finish(unreported);
   unreported.clear();
   return true;
+}
+
+void OrderedSearch::CountFinished(Scanning& scanning, size_t files) {
+  if (inFlight_.Finished(scanning.TakeBytesRead(), files)) {
+    jobReady_.notify_all();
+    StartWorkersAsNeeded();
+  }
+  oneAtATime_.store(inFlight_.Limit() == 1, std::memory_order_relaxed);
 }
 
 }  // namespace korvane

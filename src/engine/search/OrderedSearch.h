@@ -3,8 +3,9 @@
 // hand-off (OrderedHandOff), workers scan them ahead and publish their hits
 // there, and the calling thread delivers them to the sink in the walk's
 // order. Files go from the walker to the workers in batches (a folder's
-// files, or as many as fill one), and a worker takes a share of the waiting
-// files at a time: a search of many small files takes a lock per batch, not
+// files, or as many as fill one), and a worker takes as many of the waiting
+// files as it scans in about 50 microseconds, and counts them finished with
+// its next take: a search of many small files takes a lock per batch, not
 // per file. How many files are open and being read at once is FilesInFlight's
 // to say; workers are started as that number and the files waiting for them
 // ask, so a small search starts few threads. Where one file at a time does
@@ -81,8 +82,10 @@ class OrderedSearch {
   void Walk();
   void Work();
   // Scans the files one after the other and marks them done; false, leaving
-  // them, once the search is stopping.
+  // them, once the search is stopping. They stay in flight until counted.
   bool ScanAndFinish(Scanning& scanning, std::span<File* const> files);
+  // Under mutex_: `files` scanned by `scanning` are no longer in flight.
+  void CountFinished(Scanning& scanning, size_t files);
   bool MayTakeJob() const;
   // Under mutex_: starts as many workers as files may be opened now and
   // are waiting for one.
