@@ -73,13 +73,13 @@ bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
     if (IsHead(file)) return file.bytes_ < headAhead;
     return bufferedBytes_ == 0 || bufferedBytes_ + bytes <= limits_.BufferedBytes;
   };
+  if (earlier) {
+    Finish(*earlier);
+    earlier->clear();
+  }
   bool gaveTurn = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (earlier && !earlier->empty()) {
-      MarkFinished(*earlier);
-      earlier->clear();
-    }
     if (!mayGo()) {
       if (turn.Held()) {
         lock.unlock();
@@ -116,20 +116,6 @@ void OrderedHandOff::Finish(std::span<const Finished> files) {
   std::lock_guard<std::mutex> lock(mutex_);
   RetireQuietHeads();
   WakeDeliveryIfDue();
-}
-
-void OrderedHandOff::MarkFinished(std::span<const Finished> files) {
-  bool headFinished = false;
-  for (const Finished& finished : files) {
-    finished.file->error_ = finished.error;
-    finished.file->done_.store(true);
-    headFinished = headFinished || IsHead(*finished.file);
-  }
-  // Only the head of the order can wake the delivery.
-  if (headFinished) {
-    RetireQuietHeads();
-    WakeDeliveryIfDue();
-  }
 }
 
 void OrderedHandOff::Deliver(ChunkSink& sink) {

@@ -93,7 +93,7 @@ class OrderedHandOff {
   // While it waits for room it gives up `turn` (the file at the head may need
   // it to move on) and takes it again. False once the search is stopping.
   // `earlier` are files the worker finished before this one and has not
-  // reported yet: they are reported first, as Finish does (the delivery may
+  // reported yet: they are reported first, by Finish (the delivery may
   // be waiting for them to make room).
   bool Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
                std::vector<Finished>* earlier = nullptr);
@@ -129,7 +129,6 @@ class OrderedHandOff {
   bool DeliveryDue() const;
   // Under mutex_.
   File* NewFile(const std::string& path);
-  void MarkFinished(std::span<const Finished> files);
 
   const SearchLimits limits_;
   const StopRequest& stopping_;
