@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/folders/WalkRules.h"
+#include "engine/threads/LockSoon.h"
 
 namespace korvane {
 
@@ -123,7 +124,7 @@ FoldersListedAhead::~FoldersListedAhead() {
 
 void FoldersListedAhead::Stop() {
   servingStopped_.store(true, std::memory_order_relaxed);
-  std::lock_guard<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   ended_ = true;
   work_.notify_all();
 }
@@ -136,7 +137,7 @@ EnteredFolder& FoldersListedAhead::Start() {
 // they were given: the walk's next folder.
 std::unique_ptr<DirectoryEnumeration> FoldersListedAhead::Files(EnteredFolder& entered) {
   Folder& folder = static_cast<Folder&>(entered);
-  std::unique_lock<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   if (ended_) return nullptr;
   if (folder.state != Folder::State::Listed) WaitForListing(folder, lock);
   // Reached: its listing no longer counts as ahead of the walk.
@@ -157,7 +158,7 @@ std::unique_ptr<DirectoryEnumeration> FoldersListedAhead::Files(EnteredFolder& e
 std::unique_ptr<SubfolderPass> FoldersListedAhead::Subfolders(EnteredFolder& entered) {
   Folder& folder = static_cast<Folder&>(entered);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = LockSoon(mutex_);
     if (ended_) return nullptr;
     // The walk enters its subfolders next, in their order.
     next_ = NextInWalkOrder(&folder);
@@ -200,13 +201,13 @@ void FoldersListedAhead::WaitForListing(Folder& folder, std::unique_lock<std::mu
 void FoldersListedAhead::LevelEnded(Folder& level, bool atItsEnd) {
   // Walked to its end, the level's subtree is of no further use; cut short
   // (a stop, an error), a listing thread may still be in it.
-  std::lock_guard<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   if (atItsEnd && !ended_) level.Children.clear();
 }
 
 void FoldersListedAhead::ListAhead() {
   fileSystem_.EnterSearchThread();
-  std::unique_lock<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   for (;;) {
     work_.wait(lock, [this] {
       return ended_ || (!failed_ && notListed_ > 0 && listedAhead_ < ahead_.Folders);

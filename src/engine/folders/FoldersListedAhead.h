@@ -83,7 +83,7 @@ class FoldersListedAhead final : public ListingSource {
   std::unique_ptr<Folder> start_;
   std::atomic<bool> servingStopped_{false};
 
-  std::mutex mutex_;
+  std::mutex mutex_;                // taken with LockSoon: the walker takes it for every folder
   std::condition_variable work_;    // listing threads: a folder to list and room, or the end
   std::condition_variable listed_;  // the walk: its next folder listed
   Folder* next_ = nullptr;          // the walk's next folder; null at the tree's end

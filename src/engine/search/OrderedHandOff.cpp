@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/threads/LockSoon.h"
+
 namespace korvane {
 
 OrderedHandOff::OrderedHandOff(const SearchLimits& limits, const StopRequest& stopping,
                                std::function<void()> ready)
     : limits_(limits), stopping_(stopping), ready_(std::move(ready)), wake_(stopping, [this] {
-        std::lock_guard<std::mutex> lock(mutex_);
+        auto lock = LockSoon(mutex_);
         WakeDelivery();
         room_.notify_all();
         walkerRoom_.notify_all();
@@ -37,7 +39,7 @@ OrderedHandOff::File* OrderedHandOff::Add(const std::string& path) {
 }
 
 bool OrderedHandOff::Add(std::span<const std::string> paths, std::vector<File*>& added) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   // However many are asked for, one at a time always gets on once the files
   // ahead are all delivered.
   const size_t room = std::max<size_t>(limits_.FilesAhead, paths.size());
@@ -57,7 +59,7 @@ bool OrderedHandOff::Add(std::span<const std::string> paths, std::vector<File*>&
 }
 
 void OrderedHandOff::EndWalk(std::exception_ptr error) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   walkDone_ = true;
   walkError_ = error;
   WakeDelivery();
@@ -79,7 +81,7 @@ bool OrderedHandOff::Publish(File& file, HitChunk&& chunk, HeldTurn& turn,
   }
   bool gaveTurn = false;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    auto lock = LockSoon(mutex_);
     if (!mayGo()) {
       if (turn.Held()) {
         lock.unlock();
@@ -113,14 +115,14 @@ void OrderedHandOff::Finish(std::span<const Finished> files) {
   // head; only the head's finish has the delivery to wake.
   const uint64_t head = headPlace_.load();
   if (head < first || head > last) return;
-  std::lock_guard<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   RetireQuietHeads();
   WakeDeliveryIfDue();
 }
 
 void OrderedHandOff::Deliver(ChunkSink& sink) {
   while (DeliverReady(sink, SIZE_MAX) != Delivery::Ended) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    auto lock = LockSoon(mutex_);
     progress_.wait(lock, [this] { return DeliveryDue(); });
   }
 }
@@ -132,7 +134,7 @@ OrderedHandOff::Delivery OrderedHandOff::DeliverReady(ChunkSink& sink, size_t mo
     File* head = nullptr;
     bool headDone = false;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      auto lock = LockSoon(mutex_);
       if (stopping_.Requested()) return Delivery::Ended;
       if (files_.empty()) {
         if (!walkDone_) return Delivery::Waiting;
@@ -159,7 +161,7 @@ OrderedHandOff::Delivery OrderedHandOff::DeliverReady(ChunkSink& sink, size_t mo
     for (HitChunk& chunk : taken) sink.AddChunk(std::move(chunk));
     taken.clear();
     if (headDone && head->error_) std::rethrow_exception(head->error_);
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = LockSoon(mutex_);
     delivering_ = false;
     if (headDone) Retire();
     RetireQuietHeads();
@@ -169,7 +171,7 @@ OrderedHandOff::Delivery OrderedHandOff::DeliverReady(ChunkSink& sink, size_t mo
 }
 
 bool OrderedHandOff::AllFound() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   return walkDone_ &&
          std::all_of(files_.begin(), files_.end(),
                      [](const std::unique_ptr<File>& file) { return file->done_.load(); });

@@ -133,7 +133,7 @@ class OrderedHandOff {
   const SearchLimits limits_;
   const StopRequest& stopping_;
 
-  std::mutex mutex_;
+  std::mutex mutex_;                    // taken with LockSoon: the walker takes it for every folder
   std::condition_variable progress_;    // the delivery: hits, a finished file, the end
   std::condition_variable room_;        // workers: the delivery moved on
   std::condition_variable walkerRoom_;  // the walker: files ahead down to walkerWakesAt_

@@ -9,6 +9,7 @@
 #include "engine/folders/ForwardingFileSystem.h"
 #include "engine/hits/ChunkingSink.h"
 #include "engine/scan/LineScanner.h"
+#include "engine/threads/LockSoon.h"
 
 namespace korvane {
 namespace {
@@ -117,7 +118,7 @@ OrderedSearch::OrderedSearch(FileSystem& fileSystem, const FolderSearchInputs& i
       oneAtATime_(inFlight_.Limit() == 1),
       wakeWorkers_(threads_.Stopping(),
                    [this] {
-                     std::lock_guard<std::mutex> lock(mutex_);
+                     auto lock = LockSoon(mutex_);
                      jobReady_.notify_all();
                    }),
       listedAhead_(files_, inputs.StartFolder, inputs.Mask,
@@ -137,7 +138,7 @@ SearchEnd OrderedSearch::Deliver(ChunkSink& sink) {
 }
 
 void OrderedSearch::Start() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   // One worker from the start: a search never waits on a thread that could
   // not be started later.
   StartWorker();
@@ -193,7 +194,7 @@ void OrderedSearch::Walk() {
   }
   listedAhead_.Stop();  // nothing it lists now is of use
   handOff_.EndWalk(error);
-  std::lock_guard<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   walkDone_ = true;
   jobReady_.notify_all();
 }
@@ -208,7 +209,7 @@ void OrderedSearch::Enqueue(const std::string& path, WalkerBatch& batch,
   HandOn(batch);  // the files before it come first
   File* file = handOff_.Add(path);
   if (!file) return;
-  std::unique_lock<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   if (inFlight_.Limit() > 1 || inFlight_.Open() > 0 || !jobs_.empty()) {
     jobs_.push_back(file);
     jobReady_.notify_one();
@@ -231,7 +232,7 @@ void OrderedSearch::HandOn(WalkerBatch& batch) {
   const bool added = handOff_.Add(batch.paths, batch.added);
   batch.paths.clear();
   if (!added) return;
-  std::lock_guard<std::mutex> lock(mutex_);
+  auto lock = LockSoon(mutex_);
   jobs_.insert(jobs_.end(), batch.added.begin(), batch.added.end());
   // As many idle workers as there are files for: waking every one for a
   // folder of a few files costs more than those files.
@@ -259,7 +260,7 @@ void OrderedSearch::Work() {
   size_t uncounted = 0;
   for (;;) {
     {
-      std::unique_lock<std::mutex> lock(mutex_);
+      auto lock = LockSoon(mutex_);
       if (uncounted > 0) CountFinished(scanning, std::exchange(uncounted, 0));
       ++idleWorkers_;
       jobReady_.wait(lock, [&] { return MayTakeJob(); });

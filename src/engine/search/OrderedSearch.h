@@ -111,7 +111,7 @@ class OrderedSearch {
   OrderedHandOff handOff_;
 
   // Which files wait for a worker, and the workers.
-  std::mutex mutex_;
+  std::mutex mutex_;                  // taken with LockSoon: the walker takes it for every folder
   FilesInFlight inFlight_;            // under mutex_, but for its turns
   unsigned workers_ = 0;              // started, under mutex_
   unsigned idleWorkers_ = 0;          // waiting for jobReady_
