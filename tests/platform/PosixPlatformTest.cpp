@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -333,6 +335,95 @@ TEST(PosixPlatform, ASecondListingOfAFolderSeesItAsItIsThen) {
   while (second->Next(entry)) seen.push_back(entry.Name);
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"one.txt", "one.txt", "two.txt", "two.txt"}));
+}
+
+// A folder whose times are older than the system's clock tick is listed from
+// the system once: the next listing on the same thread comes from memory. Any
+// change to the folder since shows in the listing after it, as does a listing
+// left before its end.
+TEST(PosixPlatform, AListingServedFromTheOneBeforeSeesEveryChangeSince) {
+  using Entries = std::vector<std::pair<std::string, uint32_t>>;
+  struct Case {
+    const char* change;
+    std::function<void(const test::TempFolder&)> apply;
+    Entries expected;  // of *.* after the change, sorted
+  };
+  const uint32_t file = kAttributeArchive, folder = kAttributeDirectory;
+  const uint32_t linkToFolder = kAttributeDirectory | kAttributeReparsePoint;
+  const Entries before = {
+      {"a.txt", file}, {"b.log", file}, {"link", linkToFolder}, {"sub", folder}};
+  // Where the system has a name of the folder (its path ends in a backslash).
+  const auto onDisk = [](const test::TempFolder& root, const char* name) {
+    return root.Path().substr(0, root.Path().size() - 1) + "/" + name;
+  };
+  const Case cases[] = {
+      {"nothing", [](const test::TempFolder&) {}, before},
+      {"a file added",
+       [](const test::TempFolder& root) { root.WriteFile("c.txt", "c"); },
+       {{"a.txt", file},
+        {"b.log", file},
+        {"c.txt", file},
+        {"link", linkToFolder},
+        {"sub", folder}}},
+      {"a file removed",
+       [&](const test::TempFolder& root) { std::filesystem::remove(onDisk(root, "a.txt")); },
+       {{"b.log", file}, {"link", linkToFolder}, {"sub", folder}}},
+      {"a file renamed",
+       [&](const test::TempFolder& root) {
+         std::filesystem::rename(onDisk(root, "a.txt"), onDisk(root, "z.txt"));
+       },
+       {{"b.log", file}, {"link", linkToFolder}, {"sub", folder}, {"z.txt", file}}},
+      {"a file turned into a folder",
+       [&](const test::TempFolder& root) {
+         std::filesystem::remove(onDisk(root, "b.log"));
+         root.MakeFolder("b.log");
+       },
+       {{"a.txt", file}, {"b.log", folder}, {"link", linkToFolder}, {"sub", folder}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    test::TempFolder root;
+    root.WriteFile("a.txt", "a");
+    root.WriteFile("b.log", "b");
+    root.MakeFolder("sub");
+    std::filesystem::create_directory_symlink("sub", onDisk(root, "link"));
+    auto files = CreateFileSystem();
+    auto list = [&](const std::string& mask, size_t most = SIZE_MAX) {
+      Entries found;
+      auto listing = files->Enumerate(root.Path() + mask);
+      DirectoryEntry entry;
+      while (found.size() < most && listing && listing->Next(entry)) {
+        if (entry.Name != "." && entry.Name != "..")
+          found.emplace_back(entry.Name, entry.Attributes);
+      }
+      std::sort(found.begin(), found.end());
+      return found;
+    };
+    // Older than any clock tick a file system stamps folders with.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(list("*.*"), before);
+    EXPECT_EQ(list("*.txt"), (Entries{{"a.txt", file}}));
+    EXPECT_EQ(list("*.*"), before);
+    c.apply(root);
+    EXPECT_EQ(list("*.*"), c.expected);
+    EXPECT_EQ(list("*.*"), c.expected);
+  }
+  // A listing left before its end keeps nothing for the next.
+  test::TempFolder root;
+  for (const char* name : {"1.txt", "2.txt", "3.txt"}) root.WriteFile(name, "x");
+  auto files = CreateFileSystem();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  {
+    auto listing = files->Enumerate(root.Path() + "*.*");
+    DirectoryEntry entry;
+    ASSERT_TRUE(listing && listing->Next(entry));
+  }
+  std::vector<std::string> names;
+  auto listing = files->Enumerate(root.Path() + "*.txt");
+  DirectoryEntry entry;
+  while (listing && listing->Next(entry)) names.push_back(entry.Name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
 }
 
 // A tree of many folders on disk, each with files that hold the search text

@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "ListedEntries.h"
 #include "OwnedHandles.h"
 #include "WildcardMatch.h"
 #include "platform/Platform.h"
@@ -35,9 +36,10 @@ std::string ToSystemPath(std::string path) {
 // number means another file, or nothing, on any other thread. The thread
 // keeps the folder it listed last open after the listing ends (KeptFolder):
 // the walk lists every folder twice (files, then subfolders), and the second
-// listing rewinds it instead of opening it again. While the thread lists it,
-// the files in it are opened relative to it, which saves looking up the whole
-// path for each.
+// listing rewinds it instead of opening it again, or, where the folder has not
+// changed since the first, is served from what the first read (ListedEntries).
+// While the thread lists it, the files in it are opened relative to it, which
+// saves looking up the whole path for each.
 class OpenFolder {
  public:
   OpenFolder(std::string path, FolderHandle dir) : path_(std::move(path)), dir_(std::move(dir)) {}
@@ -49,11 +51,13 @@ class OpenFolder {
   // An enumeration lists the folder now.
   bool Listing() const { return listing_; }
   void SetListing(bool listing) { listing_ = listing; }
+  ListedEntries& Listed() { return listed_; }
 
  private:
   std::string path_;
   FolderHandle dir_;
   bool listing_ = false;
+  ListedEntries listed_;
 };
 
 // The folder this thread listed last, and which file system it belongs to:
@@ -73,32 +77,54 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+// One listing of a folder: read from the system, the entries kept as they
+// come (ListedEntries), or, where they were kept and the folder has not
+// changed since, served from them.
 class PosixEnumeration final : public DirectoryEnumeration {
  public:
-  PosixEnumeration(std::shared_ptr<OpenFolder> folder, std::string mask)
-      : folder_(std::move(folder)), mask_(std::move(mask)) {}
+  PosixEnumeration(std::shared_ptr<OpenFolder> folder, std::string mask, bool fromListed)
+      : folder_(std::move(folder)), mask_(std::move(mask)), fromListed_(fromListed) {}
   // The folder was opened or rewound for this enumeration, on this thread.
   ~PosixEnumeration() override { folder_->SetListing(false); }
 
   bool Next(DirectoryEntry& entry) override {
-    while (const dirent* found = readdir(folder_->Dir())) {
-      if (!WildcardMatch(mask_, found->d_name)) continue;
-      entry.Name = found->d_name;
-      entry.Attributes = AttributesOf(*found);
-      return true;
+    ListedEntries& listed = folder_->Listed();
+    if (fromListed_) {
+      while (nextListed_ < listed.Count()) {
+        const ListedEntries::Entry found = listed.At(nextListed_++);
+        if (!WildcardMatch(mask_, found.Name)) continue;
+        return Report(found.Name, found.Type, entry);
+      }
+      return false;
     }
-    return false;
+    for (;;) {
+      errno = 0;
+      const dirent* found = readdir(folder_->Dir());
+      if (!found) {
+        if (errno == 0) listed.EndReached();
+        return false;
+      }
+      listed.Add(found->d_name, found->d_type);
+      if (!WildcardMatch(mask_, found->d_name)) continue;
+      return Report(found->d_name, found->d_type, entry);
+    }
   }
 
  private:
+  bool Report(const char* name, unsigned char type, DirectoryEntry& entry) const {
+    entry.Name = name;
+    entry.Attributes = AttributesOf(name, type);
+    return true;
+  }
+
   // A folder, or a file; a symbolic link is reported as Windows reports a
   // link, as the folder or file it leads to, marked as a reparse point.
-  uint32_t AttributesOf(const dirent& found) const {
-    if (found.d_type == DT_DIR) return kAttributeDirectory;
-    bool link = found.d_type == DT_LNK;
-    if (found.d_type == DT_UNKNOWN) {
+  uint32_t AttributesOf(const char* name, unsigned char type) const {
+    if (type == DT_DIR) return kAttributeDirectory;
+    bool link = type == DT_LNK;
+    if (type == DT_UNKNOWN) {
       struct stat status;
-      if (fstatat(dirfd(folder_->Dir()), found.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (fstatat(dirfd(folder_->Dir()), name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return kAttributeArchive;
       }
       if (S_ISDIR(status.st_mode)) return kAttributeDirectory;
@@ -107,12 +133,14 @@ class PosixEnumeration final : public DirectoryEnumeration {
     if (!link) return kAttributeArchive;
     struct stat status;  // follows the link, as the walk enters linked folders
     const bool folder =
-        fstatat(dirfd(folder_->Dir()), found.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+        fstatat(dirfd(folder_->Dir()), name, &status, 0) == 0 && S_ISDIR(status.st_mode);
     return (folder ? kAttributeDirectory : kAttributeArchive) | kAttributeReparsePoint;
   }
 
   std::shared_ptr<OpenFolder> folder_;
   std::string mask_;
+  const bool fromListed_;
+  size_t nextListed_ = 0;
 };
 
 class PosixInputFile final : public InputFile {
@@ -157,6 +185,10 @@ class PosixFileSystem final : public FileSystem {
     std::shared_ptr<OpenFolder> open;
     if (const OpenFolder* kept = KeptHere(); kept && kept->Path() == folder && !kept->Listing()) {
       open = keptFolder.folder;
+      if (open->Listed().StillHold(dirfd(open->Dir()))) {
+        open->SetListing(true);
+        return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask), true);
+      }
       rewinddir(open->Dir());
     } else {
       FolderHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
@@ -164,8 +196,9 @@ class PosixFileSystem final : public FileSystem {
       open = std::make_shared<OpenFolder>(std::move(folder), std::move(dir));
       keptFolder = {stamp_, open};
     }
+    open->Listed().Start(dirfd(open->Dir()));
     open->SetListing(true);
-    return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask));
+    return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask), false);
   }
 
   bool HasAttributes(const std::string& path) override {
