@@ -6,10 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/codepage/CaseFolding.h"
 #include "engine/search/FolderSearch.h"
@@ -86,6 +88,12 @@ int ThreadsOfThisProcess() {
   return 0;
 }
 
+// This test's own way of starting threads: the threads other tests left
+// waiting for a later search (KeptThreads) are not among them.
+std::thread StartForTheSmallSearch(std::function<void()> body) {
+  return std::thread(std::move(body));
+}
+
 // Threads are started as files wait for them: a search of three files
 // starts the walker and at most a worker for each, whatever number of
 // threads and files in flight it may use.
@@ -103,8 +111,10 @@ TEST(ParallelSearch, ASmallSearchStartsOnlyTheThreadsItHasWorkFor) {
     most = std::max(most, ThreadsOfThisProcess());
   };
   test::RecordingSink sink;
+  SearchLimits limits;
+  limits.StartThread = StartForTheSmallSearch;
   FolderSearch search(tree, FolderSearchInputs{MemoryTree::RootPath(), "*.txt", "hit", true, true},
-                      CaseFolding::AsciiLetters(), kMaxSearchThreads);
+                      CaseFolding::AsciiLetters(), kMaxSearchThreads, limits);
   EXPECT_EQ(search.Run(sink), SearchEnd::Finished);
   EXPECT_EQ(sink.rows.size(), 3u);
   EXPECT_GT(most, before);

@@ -478,19 +478,25 @@ std::string SystemFormOf(const test::TempFolder& root) {
 }
 
 // The paths of this process's open descriptors that lie inside `folder`.
+// What any thread of the process has open inside `folder`: each search thread
+// has a table of open files of its own, and stays for later searches.
 std::vector<std::string> OpenInside(const std::string& folder) {
   std::vector<std::string> open;
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code unreadable;  // the iterator's own descriptor is gone by now
-    const std::string path = std::filesystem::read_symlink(fd.path(), unreadable).string();
-    if (!unreadable && path.rfind(folder, 0) == 0) open.push_back(path);
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::error_code gone;  // a thread that ended meanwhile
+    for (const auto& fd : std::filesystem::directory_iterator(task.path() / "fd", gone)) {
+      std::error_code unreadable;  // the iterator's own descriptor is gone by now
+      const std::string path = std::filesystem::read_symlink(fd.path(), unreadable).string();
+      if (!unreadable && path.rfind(folder, 0) == 0) open.push_back(path);
+    }
   }
   return open;
 }
 
 // After a search, once its file system is gone, no folder or file of the
 // tree is open on any thread: not on the threads that listed or scanned (they
-// ended with the search), not on the one that walked and scanned it alone.
+// stay, waiting for another search), not on the one that walked and scanned it
+// alone.
 TEST(PosixPlatform, NothingOfTheTreeStaysOpenAfterASearch) {
   test::TempFolder root;
   WriteManyFolders(root);

@@ -75,6 +75,25 @@ class FileSystem {
   // thread resources of its own (on Linux, a table of open files, so that
   // threads opening files never queue on one lock).
   virtual void EnterSearchThread() {}
+  // Called last on such a thread, after its last call: the thread is kept
+  // for later searches (KeptThreads), and nothing this file system holds for
+  // it may stay open.
+  virtual void LeaveSearchThread() {}
+};
+
+// A search thread's work with a file system, from EnterSearchThread to
+// LeaveSearchThread.
+class SearchThreadScope {
+ public:
+  explicit SearchThreadScope(FileSystem& fileSystem) : fileSystem_(fileSystem) {
+    fileSystem_.EnterSearchThread();
+  }
+  ~SearchThreadScope() { fileSystem_.LeaveSearchThread(); }
+  SearchThreadScope(const SearchThreadScope&) = delete;
+  SearchThreadScope& operator=(const SearchThreadScope&) = delete;
+
+ private:
+  FileSystem& fileSystem_;
 };
 
 }  // namespace korvane

@@ -206,7 +206,7 @@ void FoldersListedAhead::LevelEnded(Folder& level, bool atItsEnd) {
 }
 
 void FoldersListedAhead::ListAhead() {
-  fileSystem_.EnterSearchThread();
+  const SearchThreadScope searchThread(fileSystem_);
   auto lock = LockSoon(mutex_);
   for (;;) {
     work_.wait(lock, [this] {

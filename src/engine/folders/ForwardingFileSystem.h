@@ -26,6 +26,7 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.IdentifyFolder(folder);
   }
   void EnterSearchThread() override { inner_.EnterSearchThread(); }
+  void LeaveSearchThread() override { inner_.LeaveSearchThread(); }
 
  protected:
   FileSystem& Inner() const { return inner_; }

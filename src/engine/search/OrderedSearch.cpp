@@ -168,7 +168,7 @@ void OrderedSearch::StartWorkersAsNeeded() {
 }
 
 void OrderedSearch::Walk() {
-  files_.EnterSearchThread();
+  const SearchThreadScope searchThread(files_);
   struct Visitor final : WalkVisitor {
     explicit Visitor(OrderedSearch& search) : search(search) {}
     void SearchFile(const std::string& path) override { search.Enqueue(path, batch, scanning); }
@@ -249,7 +249,7 @@ bool OrderedSearch::MayTakeJob() const {
 }
 
 void OrderedSearch::Work() {
-  files_.EnterSearchThread();
+  const SearchThreadScope searchThread(files_);
   using Clock = std::chrono::steady_clock;
   Scanning scanning(*this);
   std::vector<File*> taken;

@@ -1,5 +1,9 @@
 #include "engine/threads/SearchThreads.h"
 
+#include <utility>
+
+#include "engine/threads/KeptThreads.h"
+
 namespace korvane {
 
 void SearchThreads::RequestStop() {
@@ -10,7 +14,22 @@ void SearchThreads::RequestStop() {
 bool SearchThreads::Start(std::function<void()> body) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (ending_) return false;
-  threads_.push_back(start_ ? start_(std::move(body)) : std::thread(std::move(body)));
+  {
+    std::lock_guard<std::mutex> counting(running_->mutex);
+    ++running_->bodies;
+  }
+  try {
+    KeptThreads::Of(start_).Run([running = running_, body = std::move(body)]() mutable {
+      body();
+      body = nullptr;  // what it holds goes before End can return
+      std::lock_guard<std::mutex> counting(running->mutex);
+      if (--running->bodies == 0) running->ended.notify_all();
+    });
+  } catch (...) {
+    std::lock_guard<std::mutex> counting(running_->mutex);
+    --running_->bodies;
+    throw;
+  }
   return true;
 }
 
@@ -22,10 +41,9 @@ void SearchThreads::End() {
   // Outside the lock: a thread that starts another holds a lock of its own
   // part, which the stop's wake-ups take.
   stopping_.Request();
-  // No thread is added once ending_ is set.
-  for (std::thread& thread : threads_) {
-    if (thread.joinable()) thread.join();
-  }
+  // No body is added once ending_ is set.
+  std::unique_lock<std::mutex> counting(running_->mutex);
+  running_->ended.wait(counting, [this] { return running_->bodies == 0; });
 }
 
 }  // namespace korvane

@@ -1,14 +1,17 @@
 // Every thread of one search, and the one stop they all follow: the search's
 // parts start their threads here, every wait of theirs ends on Stopping(),
-// and End joins them all in one place. A start once the end has begun is
-// refused, so no thread is started that End would not join.
+// and End waits for them all in one place. A start once the end has begun is
+// refused, so no thread is started that End would not wait for. The threads
+// themselves are kept for the next search (KeptThreads): End waits for what
+// the search gave them to end, not for the threads.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "engine/threads/StopRequest.h"
 
@@ -32,11 +35,11 @@ class SearchThreads {
   void RequestStop();
   bool StoppedEarly() const { return stoppedEarly_.load(std::memory_order_acquire); }
 
-  // Runs `body` on a new thread of the search. False, starting nothing, once
-  // the end has begun; throws std::system_error when no thread can be started.
+  // Runs `body` on a thread of its own. False, starting nothing, once the end
+  // has begun; throws std::system_error when no thread can be started.
   bool Start(std::function<void()> body);
   // The owner's, before anything the threads use goes: ends every wait and
-  // joins every thread; again, it does nothing.
+  // waits until every body started has returned; again, it does nothing.
   void End();
 
  private:
@@ -45,7 +48,14 @@ class SearchThreads {
   std::atomic<bool> stoppedEarly_{false};
   std::mutex mutex_;  // the starts, against the end
   bool ending_ = false;
-  std::vector<std::thread> threads_;
+  // The bodies started and not yet returned. Shared with each of them: the
+  // last one's count may be the last thing it does before End returns.
+  struct Running {
+    std::mutex mutex;
+    std::condition_variable ended;
+    unsigned bodies = 0;
+  };
+  const std::shared_ptr<Running> running_ = std::make_shared<Running>();
 };
 
 }  // namespace korvane

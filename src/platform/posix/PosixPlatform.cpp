@@ -63,7 +63,8 @@ class OpenFolder {
 // The folder this thread listed last, and which file system it belongs to:
 // no two file systems share a stamp, so a thread's folder of one is never
 // taken for another's. Released by the thread's next listing of another
-// folder, at the thread's end, or when its file system goes on this thread.
+// folder, as the thread leaves a search (LeaveSearchThread), at the thread's
+// end, or when its file system goes on this thread.
 struct KeptFolder {
   uint64_t owner = 0;
   std::shared_ptr<OpenFolder> folder;
@@ -175,7 +176,7 @@ class PosixInputFile final : public InputFile {
 class PosixFileSystem final : public FileSystem {
  public:
   // Its folders open on the thread that destroys it go with it; those of
-  // other threads went when those threads ended.
+  // the search's threads went as each left the search.
   ~PosixFileSystem() override {
     if (keptFolder.owner == stamp_) keptFolder = {};
   }
@@ -241,6 +242,11 @@ class PosixFileSystem final : public FileSystem {
     return std::make_unique<PosixInputFile>(std::move(fd), status.st_size);
   }
 
+  // The folder this thread kept open goes with its part of the search.
+  void LeaveSearchThread() override {
+    if (keptFolder.owner == stamp_) keptFolder = {};
+  }
+
   // A table of open files of its own: past a few threads, every open and
   // close on the process's one table waits on its lock. Where the system
   // refuses, the thread goes on with the shared table. Nothing this file
@@ -250,7 +256,14 @@ class PosixFileSystem final : public FileSystem {
     // ThreadSanitizer knows one table of descriptors for the process: the same
     // number in use on two tables would look to it like a race. Under it the
     // threads share the table, and it checks the rest.
-    unshare(CLONE_FILES);
+    if (unshare(CLONE_FILES) == 0) {
+      // The new table is a copy of the one the thread had: of the thread that
+      // started it (a search thread, say, with the folder it lists open), or
+      // of its own last search. A search thread uses only what it opens
+      // itself, and it stays for later searches, so none of the copies may
+      // stay open with it: all but the standard three go from this table.
+      close_range(3, ~0U, 0);
+    }
 #endif
   }
 
