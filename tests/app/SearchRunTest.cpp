@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,7 @@
 #include "app/BackgroundSearch.h"
 #include "app/SrchFrmF.h"
 #include "engine/search/FolderSearch.h"
+#include "engine/threads/KeptThreads.h"
 #include "platform/Platform.h"
 #include "support/TempFolder.h"
 
@@ -59,23 +59,14 @@ class DuringRun {
   UINT_PTR timer_;
 };
 
-int ThreadsOfThisProcess() {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-  }
-  CloseHandle(snapshot);
-  return count;
-}
-
-// Waits until the process has no more threads than `threads`: every thread of
-// a search has ended. False if that does not happen within half a minute.
-bool WaitForThreads(int threads) {
+// Waits until no thread of the window's searches runs a part of one (they
+// are kept for the next search once their part has ended): every thread of
+// a search has ended its work. False if that does not happen within half a
+// minute.
+bool WaitForTheSearchsThreads() {
+  KeptThreads& threads = KeptThreads::Of(RunServices().startThread);
   for (int i = 0; i < 3000; ++i) {
-    if (ThreadsOfThisProcess() <= threads) return true;
+    if (threads.Busy() == 0) return true;
     Sleep(10);
   }
   return false;
@@ -251,10 +242,9 @@ TEST_F(SearchRun, CloseRequestAfterTheWalkKeepsTheCompleteRun) {
     WriteSparseFile(root, "one.txt", "hit\n", kGiB / 8, "\nhit\n");
     const std::string texts = test::BesideExecutable("str.rrk");
     if (!c.historyWritable) CreateDirectoryA(texts.c_str(), nullptr);
-    const int threadsBefore = ThreadsOfThisProcess();
     bool searchEnded = false;
     DuringRun request(form_->Handle(), [&] {
-      searchEnded = WaitForThreads(threadsBefore);
+      searchEnded = WaitForTheSearchsThreads();
       SendMessageA(form_->Handle(), WM_CLOSE, 0, 0);
     });
     const HWND window = form_->Handle();

@@ -58,12 +58,16 @@ TEST(KeptThreads, APartGivenAfterAnotherHasEndedRunsOnTheSameThread) {
   KeptThreads& kept = KeptThreads::Of(StartForReuse);
   Ends ends;
   std::thread::id first, second;
+  size_t busyInside = 0;
   kept.Run([&] {
     first = std::this_thread::get_id();
+    busyInside = kept.Busy();
     ends.One();
   });
   ends.WaitFor(1);
   WaitUntilWaiting(kept, 1);
+  EXPECT_EQ(busyInside, 1u);
+  EXPECT_EQ(kept.Busy(), 0u);
   kept.Run([&] {
     second = std::this_thread::get_id();
     ends.One();

@@ -31,13 +31,29 @@ void KeptThreads::Run(std::function<void()> part) {
   std::function<void()> serve = [this, first = std::move(part)]() mutable {
     Serve(std::move(first));
   };
-  std::thread thread = start_ ? start_(std::move(serve)) : std::thread(std::move(serve));
-  if (thread.joinable()) thread.detach();
+  {
+    // Counted before it runs: its first wait may come before this returns.
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++started_;
+  }
+  try {
+    std::thread thread = start_ ? start_(std::move(serve)) : std::thread(std::move(serve));
+    if (thread.joinable()) thread.detach();
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --started_;
+    throw;
+  }
 }
 
 size_t KeptThreads::Waiting() {
   std::lock_guard<std::mutex> lock(mutex_);
   return waiting_.size();
+}
+
+size_t KeptThreads::Busy() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return started_ - waiting_.size();
 }
 
 void KeptThreads::Serve(std::function<void()> first) {

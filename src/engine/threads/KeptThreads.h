@@ -32,8 +32,9 @@ class KeptThreads {
   // Runs `part` on a kept thread that waits for one, or else on a new thread
   // from the start, which throws where it does (std::system_error).
   void Run(std::function<void()> part);
-  // How many kept threads wait for a part now.
+  // How many kept threads wait for a part now, and how many run one.
   size_t Waiting();
+  size_t Busy();
 
   KeptThreads(const KeptThreads&) = delete;
   KeptThreads& operator=(const KeptThreads&) = delete;
@@ -52,6 +53,7 @@ class KeptThreads {
   const ThreadStart start_;
   std::mutex mutex_;
   std::vector<Idle*> waiting_;  // the most recent last: its memory is the warmest
+  size_t started_ = 0;          // threads
 };
 
 }  // namespace korvane
