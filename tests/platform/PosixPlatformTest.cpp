@@ -20,6 +20,7 @@
 #include "engine/scan/LineScanner.h"
 #include "engine/search/FolderSearch.h"
 #include "platform/Platform.h"
+#include "platform/posix/ListedEntries.h"
 #include "platform/posix/WildcardMatch.h"
 #include "support/MaskCases.h"
 #include "support/RecordingSink.h"
@@ -424,6 +425,43 @@ TEST(PosixPlatform, AListingServedFromTheOneBeforeSeesEveryChangeSince) {
   while (listing && listing->Next(entry)) names.push_back(entry.Name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
+}
+
+// A listing serves the next only where the folder's times show every change:
+// a file system that stamps folders with the system's clock, and times a
+// tick old when it was read, or a second old where they are whole seconds.
+TEST(PosixPlatform, AListingServesTheNextOnlyWhereTheFoldersTimesShowEveryChange) {
+  constexpr long kExt4 = 0xEF53, kXfs = 0x58465342, kTmpfs = 0x01021994;
+  constexpr long kNfs = 0x6969, kCifs = 0xFF534D42, kFuse = 0x65735546, kFat = 0x4d44;
+  constexpr long kTick = 4000000;  // 4 ms
+  const timespec now{1000, 500000000};
+  const timespec old{990, 123456789}, wholeSecond{990, 0}, thisSecond{1000, 0};
+  const timespec thisTick{1000, 498000000}, lastTick{1000, 495000000};
+  struct Case {
+    const char* name;
+    long kind;
+    timespec changed, modified;
+    bool serves;
+  };
+  const Case cases[] = {
+      {"ext4, old", kExt4, old, old, true},
+      {"XFS, old", kXfs, old, old, true},
+      {"tmpfs, a tick and more before", kTmpfs, lastTick, lastTick, true},
+      {"ext4, in this tick", kExt4, thisTick, old, false},
+      {"ext4, modified in this tick", kExt4, old, thisTick, false},
+      {"whole seconds, seconds before", kExt4, wholeSecond, wholeSecond, true},
+      {"whole seconds, in this second (small inodes keep no more)", kExt4, thisSecond, wholeSecond,
+       false},
+      {"modified in this second, whole", kExt4, old, thisSecond, false},
+      {"NFS", kNfs, old, old, false},
+      {"CIFS", kCifs, old, old, false},
+      {"FUSE", kFuse, old, old, false},
+      {"FAT", kFat, old, old, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MayServeTheNextListing(c.kind, c.changed, c.modified, now, kTick), c.serves)
+        << c.name;
+  }
 }
 
 // A tree of many folders on disk, each with files that hold the search text

@@ -20,10 +20,19 @@ bool SearchThreads::Start(std::function<void()> body) {
   }
   try {
     KeptThreads::Of(start_).Run([running = running_, body = std::move(body)]() mutable {
+      // Counted as ended however the body leaves (a start of the program's
+      // own may catch what it throws), and after what it holds has gone:
+      // End may return at once.
+      struct Ended {
+        ~Ended() {
+          body = nullptr;
+          std::lock_guard<std::mutex> counting(running->mutex);
+          if (--running->bodies == 0) running->ended.notify_all();
+        }
+        std::function<void()>& body;
+        Running* running;
+      } ended{body, running.get()};
       body();
-      body = nullptr;  // what it holds goes before End can return
-      std::lock_guard<std::mutex> counting(running->mutex);
-      if (--running->bodies == 0) running->ended.notify_all();
     });
   } catch (...) {
     std::lock_guard<std::mutex> counting(running_->mutex);

@@ -1,5 +1,6 @@
 #include "ListedEntries.h"
 
+#include <sys/vfs.h>
 #include <time.h>
 
 #include <cstring>
@@ -19,15 +20,52 @@ bool TickBefore(const struct timespec& a, const struct timespec& b, long tickNs)
   return ns > tickNs;
 }
 
+// The kinds of file system (statfs's f_type, from linux/magic.h) that stamp
+// their folders with the system's clock, to the nanosecond.
+constexpr long kFineKinds[] = {
+    0xEF53,      // ext2, ext3, ext4
+    0x58465342,  // XFS
+    0x9123683E,  // Btrfs
+    0xF2F52010,  // F2FS
+    0x01021994,  // tmpfs
+};
+
+bool IsFineKind(long kind) {
+  for (const long fine : kFineKinds) {
+    if (kind == fine) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-void ListedEntries::Start(int folder) {
+bool MayServeTheNextListing(long fileSystemKind, const struct timespec& changed,
+                            const struct timespec& modified, const struct timespec& now,
+                            long tickNs) {
+  if (!IsFineKind(fileSystemKind)) return false;
+  // Where a time is a whole second, the file system may keep no more
+  // (ext4's small inodes): a change within that second would leave it as it
+  // is, so it must be a second old as well. (Folders made from an archive or
+  // an image are whole seconds on any inode.)
+  constexpr long kSecondNs = 1000000000;
+  const auto oldEnough = [&](const struct timespec& time) {
+    return TickBefore(time, now, time.tv_nsec == 0 ? kSecondNs + tickNs : tickNs);
+  };
+  return oldEnough(changed) && oldEnough(modified);
+}
+
+void ListedEntries::Start(int folder, FileSystemKindSeen& seen) {
   names_.clear();
   entries_.clear();
   whole_ = false;
   keeping_ = false;
   struct stat status;
   if (fstat(folder, &status) != 0) return;
+  if (!seen.known || seen.device != status.st_dev) {
+    struct statfs kind;
+    if (fstatfs(folder, &kind) != 0) return;
+    seen = {true, status.st_dev, static_cast<long>(kind.f_type)};
+  }
   // Read after the folder's times: a change made after them, in a later
   // tick, gives the folder later times.
   struct timespec now, tick;
@@ -38,7 +76,7 @@ void ListedEntries::Start(int folder) {
   const long tickNs = static_cast<long>(tick.tv_sec * 1000000000L + tick.tv_nsec);
   changed_ = status.st_ctim;
   modified_ = status.st_mtim;
-  keeping_ = TickBefore(changed_, now, tickNs) && TickBefore(modified_, now, tickNs);
+  keeping_ = MayServeTheNextListing(seen.kind, changed_, modified_, now, tickNs);
 }
 
 void ListedEntries::Add(const char* name, unsigned char type) {

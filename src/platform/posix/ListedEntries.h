@@ -8,8 +8,13 @@
 // the folder's change and modification times are those taken before the
 // first read, and they were already older than the system's clock tick then
 // (a change made in the same tick as an earlier one may leave both times as
-// they were). Only whole listings are kept, and only small ones: a huge
-// folder is read again rather than held twice.
+// they were). That holds only where the file system stamps its folders with
+// that clock: local file systems of the kinds that keep nanoseconds (ext4,
+// XFS, Btrfs, F2FS, tmpfs), where a time that is a whole second must also be
+// a second old (ext4 with small inodes keeps whole seconds only). Anywhere
+// else (FAT, network and user-space file systems, whose times may be coarse,
+// another machine's, or cached) every listing reads the folder. Only whole listings are kept, and
+// only small ones: a huge folder is read again rather than held twice.
 #pragma once
 
 #include <sys/stat.h>
@@ -21,6 +26,22 @@
 
 namespace korvane {
 
+// Whether a listing of a folder of the file system of kind `fileSystemKind`
+// (statfs's f_type), changed and modified at those times, may serve the
+// next: read at `now` of the clock the system stamps files with, whose tick
+// is `tickNs`.
+bool MayServeTheNextListing(long fileSystemKind, const struct timespec& changed,
+                            const struct timespec& modified, const struct timespec& now,
+                            long tickNs);
+
+// The kind of file system (statfs's f_type) of the device last asked about:
+// the walk's folders are mostly on one device, and its kind is asked once.
+struct FileSystemKindSeen {
+  bool known = false;
+  dev_t device = 0;
+  long kind = 0;
+};
+
 class ListedEntries {
  public:
   struct Entry {
@@ -29,8 +50,9 @@ class ListedEntries {
   };
 
   // A listing of the folder open as `folder` starts reading it from its
-  // beginning: what was kept goes.
-  void Start(int folder);
+  // beginning: what was kept goes. `seen` is this thread's, of this file
+  // system, and kept up to date.
+  void Start(int folder, FileSystemKindSeen& seen);
   // The reading's next entry.
   void Add(const char* name, unsigned char type);
   // The reading reached the folder's end without an error.

@@ -5,21 +5,37 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "ListedEntries.h"
 #include "OwnedHandles.h"
 #include "WildcardMatch.h"
 #include "platform/Platform.h"
+
+// GCC says it builds for ThreadSanitizer with a macro, Clang with a feature.
+#if defined(__SANITIZE_THREAD__)
+#define KORVANE_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORVANE_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#if !defined(KORVANE_UNDER_THREAD_SANITIZER)
+#define KORVANE_UNDER_THREAD_SANITIZER 0
+#endif
 
 namespace korvane {
 namespace {
@@ -70,6 +86,15 @@ struct KeptFolder {
   std::shared_ptr<OpenFolder> folder;
 };
 thread_local KeptFolder keptFolder;
+
+// The kind of file system this thread last saw a folder of, and which file
+// system object asked: a device may be mounted anew, with another kind, by
+// the next search.
+struct KindSeen {
+  uint64_t owner = 0;
+  FileSystemKindSeen seen;
+};
+thread_local KindSeen kindSeen;
 
 // A path split into its folder part (as in OpenFolder::Path) and its last part.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
@@ -144,6 +169,28 @@ class PosixEnumeration final : public DirectoryEnumeration {
   size_t nextListed_ = 0;
 };
 
+// Closes every descriptor of this thread's table but 0, 1 and 2: at once
+// where the system can (Linux 5.9 and later), else one by one as the table
+// lists them, else every number up to the process's limit.
+void CloseAllButTheStandardThree() {
+#if defined(SYS_close_range)
+  if (syscall(SYS_close_range, 3u, ~0u, 0u) == 0) return;
+#endif
+  std::vector<int> open;
+  if (FolderHandle table(opendir("/proc/thread-self/fd")); table) {
+    while (const dirent* entry = readdir(table.Get())) {
+      const int fd = std::atoi(entry->d_name);
+      if (fd > 2 && fd != dirfd(table.Get())) open.push_back(fd);
+    }
+    table.Reset();
+    for (const int fd : open) close(fd);
+    return;
+  }
+  struct rlimit limit;
+  const rlim_t most = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+  for (rlim_t fd = 3; fd < std::min<rlim_t>(most, 1 << 20); ++fd) close(static_cast<int>(fd));
+}
+
 class PosixInputFile final : public InputFile {
  public:
   PosixInputFile(FileDescriptor fd, off_t sizeAtOpen)
@@ -197,7 +244,8 @@ class PosixFileSystem final : public FileSystem {
       open = std::make_shared<OpenFolder>(std::move(folder), std::move(dir));
       keptFolder = {stamp_, open};
     }
-    open->Listed().Start(dirfd(open->Dir()));
+    if (kindSeen.owner != stamp_) kindSeen = {stamp_, {}};
+    open->Listed().Start(dirfd(open->Dir()), kindSeen.seen);
     open->SetListing(true);
     return std::make_unique<PosixEnumeration>(std::move(open), std::move(mask), false);
   }
@@ -252,7 +300,7 @@ class PosixFileSystem final : public FileSystem {
   // refuses, the thread goes on with the shared table. Nothing this file
   // system opens ever passes from one thread to another, so either works.
   void EnterSearchThread() override {
-#if !defined(__SANITIZE_THREAD__)
+#if !KORVANE_UNDER_THREAD_SANITIZER
     // ThreadSanitizer knows one table of descriptors for the process: the same
     // number in use on two tables would look to it like a race. Under it the
     // threads share the table, and it checks the rest.
@@ -262,7 +310,7 @@ class PosixFileSystem final : public FileSystem {
       // of its own last search. A search thread uses only what it opens
       // itself, and it stays for later searches, so none of the copies may
       // stay open with it: all but the standard three go from this table.
-      close_range(3, ~0U, 0);
+      CloseAllButTheStandardThree();
     }
 #endif
   }
