@@ -27,15 +27,12 @@ void KeptThreads::Run(std::function<void()> part) {
       thread->given.notify_one();
       return;
     }
+    // Counted before it runs: its first wait may come before this returns.
+    ++started_;
   }
   std::function<void()> serve = [this, first = std::move(part)]() mutable {
     Serve(std::move(first));
   };
-  {
-    // Counted before it runs: its first wait may come before this returns.
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++started_;
-  }
   try {
     std::thread thread = start_ ? start_(std::move(serve)) : std::thread(std::move(serve));
     if (thread.joinable()) thread.detach();

@@ -8,14 +8,16 @@
 namespace korvane {
 namespace {
 
+constexpr long long kNanosecondsPerSecond = 1000000000;
+
 bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // `a` is at least a whole tick of the clock the system stamps files with
 // before `b`.
-bool TickBefore(const struct timespec& a, const struct timespec& b, long tickNs) {
-  const long long ns = (static_cast<long long>(b.tv_sec) - a.tv_sec) * 1000000000LL +
+bool TickBefore(const struct timespec& a, const struct timespec& b, long long tickNs) {
+  const long long ns = (static_cast<long long>(b.tv_sec) - a.tv_sec) * kNanosecondsPerSecond +
                        (static_cast<long long>(b.tv_nsec) - a.tv_nsec);
   return ns > tickNs;
 }
@@ -37,6 +39,17 @@ bool IsFineKind(long kind) {
   return false;
 }
 
+// The tick of the clock the system stamps files with, asked once; -1 where
+// the system does not tell.
+long CoarseTickNs() {
+  static const long tick = [] {
+    struct timespec resolution;
+    if (clock_getres(CLOCK_REALTIME_COARSE, &resolution) != 0) return -1L;
+    return static_cast<long>(resolution.tv_sec * kNanosecondsPerSecond + resolution.tv_nsec);
+  }();
+  return tick;
+}
+
 }  // namespace
 
 bool MayServeTheNextListing(long fileSystemKind, const struct timespec& changed,
@@ -47,9 +60,8 @@ bool MayServeTheNextListing(long fileSystemKind, const struct timespec& changed,
   // (ext4's small inodes): a change within that second would leave it as it
   // is, so it must be a second old as well. (Folders made from an archive or
   // an image are whole seconds on any inode.)
-  constexpr long kSecondNs = 1000000000;
   const auto oldEnough = [&](const struct timespec& time) {
-    return TickBefore(time, now, time.tv_nsec == 0 ? kSecondNs + tickNs : tickNs);
+    return TickBefore(time, now, time.tv_nsec == 0 ? kNanosecondsPerSecond + tickNs : tickNs);
   };
   return oldEnough(changed) && oldEnough(modified);
 }
@@ -68,15 +80,11 @@ void ListedEntries::Start(int folder, FileSystemKindSeen& seen) {
   }
   // Read after the folder's times: a change made after them, in a later
   // tick, gives the folder later times.
-  struct timespec now, tick;
-  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 ||
-      clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0) {
-    return;
-  }
-  const long tickNs = static_cast<long>(tick.tv_sec * 1000000000L + tick.tv_nsec);
+  struct timespec now;
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || CoarseTickNs() < 0) return;
   changed_ = status.st_ctim;
   modified_ = status.st_mtim;
-  keeping_ = MayServeTheNextListing(seen.kind, changed_, modified_, now, tickNs);
+  keeping_ = MayServeTheNextListing(seen.kind, changed_, modified_, now, CoarseTickNs());
 }
 
 void ListedEntries::Add(const char* name, unsigned char type) {

@@ -13,8 +13,9 @@
 // XFS, Btrfs, F2FS, tmpfs), where a time that is a whole second must also be
 // a second old (ext4 with small inodes keeps whole seconds only). Anywhere
 // else (FAT, network and user-space file systems, whose times may be coarse,
-// another machine's, or cached) every listing reads the folder. Only whole listings are kept, and
-// only small ones: a huge folder is read again rather than held twice.
+// another machine's, or cached) every listing reads the folder. Only whole
+// listings are kept, and only small ones: a huge folder is read again rather
+// than held twice.
 #pragma once
 
 #include <sys/stat.h>

@@ -224,9 +224,7 @@ class PosixFileSystem final : public FileSystem {
  public:
   // Its folders open on the thread that destroys it go with it; those of
   // the search's threads went as each left the search.
-  ~PosixFileSystem() override {
-    if (keptFolder.owner == stamp_) keptFolder = {};
-  }
+  ~PosixFileSystem() override { ReleaseFolderKeptHere(); }
 
   std::unique_ptr<DirectoryEnumeration> Enumerate(const std::string& pattern) override {
     auto [folder, mask] = SplitPath(ToSystemPath(pattern));
@@ -291,9 +289,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   // The folder this thread kept open goes with its part of the search.
-  void LeaveSearchThread() override {
-    if (keptFolder.owner == stamp_) keptFolder = {};
-  }
+  void LeaveSearchThread() override { ReleaseFolderKeptHere(); }
 
   // A table of open files of its own: past a few threads, every open and
   // close on the process's one table waits on its lock. Where the system
@@ -319,6 +315,9 @@ class PosixFileSystem final : public FileSystem {
   // The folder this thread keeps open, when it is one of this file system's.
   const OpenFolder* KeptHere() const {
     return keptFolder.owner == stamp_ ? keptFolder.folder.get() : nullptr;
+  }
+  void ReleaseFolderKeptHere() {
+    if (KeptHere()) keptFolder = {};
   }
 
   static inline std::atomic<uint64_t> lastStamp{0};
